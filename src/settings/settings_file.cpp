@@ -1,0 +1,233 @@
+#include "settings/settings_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::string_view separator = ": ";
+constexpr std::string_view lineEnd = "\r\n";
+constexpr std::size_t writeChunk = 1 << 16;
+
+bool isSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole file, read in binary mode: line ends and Ctrl-Z are ours to interpret.
+bool readWholeFile(const std::string& fileName, std::string& bytes)
+{
+    File file(std::fopen(fileName.c_str(), "rb"));
+    if (!file)
+        return false;
+    char buffer[writeChunk];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    return true;
+}
+
+void addLine(SettingsTable& table, std::string_view line)
+{
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    std::size_t value = colon + 1;
+    while (value < line.size() && line[value] == ' ')
+        ++value;
+    table.add(line.substr(0, colon), line.substr(value));
+}
+
+#ifdef _WIN32
+
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& name)
+        : handle_(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr))
+    {
+    }
+    ~OutputFile() { close(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            DWORD part = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+            DWORD written = 0;
+            if (!WriteFile(handle_, bytes.data(), part, &written, nullptr) || written == 0)
+                return false;
+            bytes.remove_prefix(written);
+        }
+        return true;
+    }
+    bool flush() { return FlushFileBuffers(handle_) != 0; }
+    bool close()
+    {
+        if (!isOpen())
+            return true;
+        bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// A read-only file is one the user asked us not to overwrite, even though the folder would let a
+// rename replace it.
+bool mayReplace(const std::string& fileName)
+{
+    DWORD attributes = GetFileAttributesA(fileName.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void removeFile(const std::string& name) { DeleteFileA(name.c_str()); }
+
+#else
+
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& name)
+        : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+    {
+    }
+    ~OutputFile() { close(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+    bool flush() { return ::fsync(fd_) == 0; }
+    // Keep the permissions the user gave the file being replaced.
+    void copyModeFrom(const std::string& fileName)
+    {
+        struct stat old;
+        if (::stat(fileName.c_str(), &old) == 0)
+            ::fchmod(fd_, old.st_mode & 07777);
+    }
+    bool close()
+    {
+        if (fd_ < 0)
+            return true;
+        bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        return closed;
+    }
+
+private:
+    int fd_;
+};
+
+// An existing file must be writable by us: a rename would replace a read-only file, which the
+// user has marked as not to be overwritten.
+bool mayReplace(const std::string& fileName)
+{
+    return ::access(fileName.c_str(), F_OK) != 0 || ::access(fileName.c_str(), W_OK) == 0;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+void removeFile(const std::string& name) { ::unlink(name.c_str()); }
+
+#endif
+
+bool writeTable(OutputFile& out, const SettingsTable& table)
+{
+    std::string pending;
+    pending.reserve(writeChunk + 256);
+    for (const auto& [key, value] : table) {
+        pending.append(key).append(separator).append(value).append(lineEnd);
+        if (pending.size() >= writeChunk) {
+            if (!out.write(pending))
+                return false;
+            pending.clear();
+        }
+    }
+    return out.write(pending);
+}
+
+} // namespace
+
+bool loadSettings(SettingsTable& table, const std::string& fileName)
+{
+    std::string bytes;
+    if (!readWholeFile(fileName, bytes))
+        return false;
+
+    std::string_view rest(bytes);
+    std::size_t start = 0;
+    while (start < rest.size() && isSpace(rest[start]))
+        ++start;
+    rest.remove_prefix(start);
+
+    // Only lines ended by a LF count; whatever follows the last LF is dropped.
+    for (std::size_t lf; (lf = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(lf + 1)) {
+        std::string_view line = rest.substr(0, lf);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        addLine(table, line);
+    }
+    return true;
+}
+
+std::string temporarySettingsName(const std::string& fileName) { return fileName + ".tmp"; }
+
+bool saveSettings(const SettingsTable& table, const std::string& fileName)
+{
+    if (!mayReplace(fileName))
+        return false;
+
+    const std::string temporary = temporarySettingsName(fileName);
+    bool written;
+    {
+        OutputFile out(temporary);
+        if (!out.isOpen())
+            return false;
+#ifndef _WIN32
+        out.copyModeFrom(fileName);
+#endif
+        written = writeTable(out, table) && out.flush();
+        written = out.close() && written;
+    }
+    if (written && replaceFile(temporary, fileName))
+        return true;
+    removeFile(temporary);
+    return false;
+}
+
+} // namespace tarnwick

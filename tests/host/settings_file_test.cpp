@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "support/temp_dir.h"
+
+using namespace std::string_literals;
+using tarnwick::loadSettings;
+using tarnwick::saveSettings;
+using tarnwick::SettingsTable;
+using tarnwick::test::fileExists;
+using tarnwick::test::readBytes;
+using tarnwick::test::TempDir;
+using tarnwick::test::writeBytes;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries entries(const SettingsTable& table)
+{
+    Entries out;
+    for (const auto& [key, value] : table)
+        out.emplace_back(key, value);
+    return out;
+}
+
+Entries loadBytes(const std::string& bytes)
+{
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    writeBytes(name, bytes);
+    SettingsTable table;
+    EXPECT_TRUE(loadSettings(table, name));
+    return entries(table);
+}
+
+std::string saveEntries(const Entries& in)
+{
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    SettingsTable table;
+    for (const auto& [key, value] : in)
+        table.add(key, value);
+    EXPECT_TRUE(saveSettings(table, name));
+    return readBytes(name);
+}
+
+TEST(SettingsFile, MissingFileLoadsNothingAndReportsIt)
+{
+    TempDir dir;
+    SettingsTable table;
+    table.add("kept", "yes");
+    EXPECT_FALSE(loadSettings(table, dir.file("Tarnwick.cfg")));
+    EXPECT_EQ((Entries{{"kept", "yes"}}), entries(table));
+}
+
+TEST(SettingsFile, LoadAppendsToWhatTheTableHolds)
+{
+    TempDir dir;
+    writeBytes(dir.file("a.cfg"), "name: Second\r\n");
+    SettingsTable table;
+    table.add("name", "First");
+    EXPECT_TRUE(loadSettings(table, dir.file("a.cfg")));
+    EXPECT_EQ((Entries{{"name", "First"}, {"name", "Second"}}), entries(table));
+}
+
+TEST(SettingsFile, ReaderRules)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"only whitespace and blank lines", "  \r\n\n\t\r\n   \n", {}},
+        {"no space after colon", "name:Editor\n", {{"name", "Editor"}}},
+        {"several spaces after colon", "name:   Editor\r\n", {{"name", "Editor"}}},
+        {"tab after colon stays", "name:\tEditor\r\n", {{"name", "\tEditor"}}},
+        {"space before colon is part of the key", "name : Editor\r\n", {{"name ", "Editor"}}},
+        {"first colon splits", "a:b:c\r\n", {{"a", "b:c"}}},
+        {"empty key", ":x\r\n", {{"", "x"}}},
+        {"empty values", "name:\r\nname:   \r\nname: \r\n", {{"name", ""}, {"name", ""}, {"name", ""}}},
+        {"trailing spaces stay", "name: Mail  \r\n", {{"name", "Mail  "}}},
+        {"line without colon is ignored", "garbage\r\nname: Mail\r\n\r\n", {{"name", "Mail"}}},
+        {"unterminated last line is dropped", "tl: (1,2)\r\ntl: (0,0)", {{"tl", "(1,2)"}}},
+        {"LF line ends", "br: (1,2)\nname: A\n", {{"br", "(1,2)"}, {"name", "A"}}},
+        {"leading whitespace of the file is skipped once", " tl: (1,2)\r\n tl: (3,4)\r\n",
+         {{" tl", "(3,4)"}, {"tl", "(1,2)"}}},
+        {"leading blank lines skipped", "\r\n\r\n  name: A\r\n", {{"name", "A"}}},
+        {"lone CR stays in the line", "na\rme: va\rl\r\r\n", {{"na\rme", "va\rl\r"}}},
+        {"no byte-order mark", "\xEF\xBB\xBFname: A\r\n", {{"\xEF\xBB\xBFname", "A"}}},
+        {"Ctrl-Z is an ordinary byte", "k\x1a: v\x1a\r\nname: after\r\n", {{"k\x1a", "v\x1a"}, {"name", "after"}}},
+        {"NUL bytes are kept", "k\0ey: v\0al\r\n"s, {{"k\0ey"s, "v\0al"s}}},
+        {"order of a key's lines is kept, keys sorted", "name: B\r\ntl: t\r\nname: A\r\nbr: b\r\n",
+         {{"br", "b"}, {"name", "B"}, {"name", "A"}, {"tl", "t"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, loadBytes(c.bytes)) << c.what;
+}
+
+TEST(SettingsFile, SaveWritesTheExactLayout)
+{
+    // Two placements, Editor (10,20,810,620) and Mail (0,0,640,480), as the placement save
+    // fills the table.
+    const std::string expected = "br: (810,620)\r\n"
+                                 "br: (640,480)\r\n"
+                                 "name: Editor\r\n"
+                                 "name: Mail\r\n"
+                                 "tl: (10,20)\r\n"
+                                 "tl: (0,0)\r\n";
+    const std::string saved = saveEntries({{"name", "Editor"},
+                                           {"tl", "(10,20)"},
+                                           {"br", "(810,620)"},
+                                           {"name", "Mail"},
+                                           {"tl", "(0,0)"},
+                                           {"br", "(640,480)"}});
+    EXPECT_EQ(80u, saved.size());
+    EXPECT_EQ(expected, saved);
+    EXPECT_EQ("\x62\x72\x3A\x20\x28\x38\x31\x30\x2C\x36\x32\x30\x29\x0D\x0A", saved.substr(0, 15));
+}
+
+TEST(SettingsFile, SaveWritesBytesUnchanged)
+{
+    EXPECT_EQ("", saveEntries({}));
+    EXPECT_EQ("name: \r\n", saveEntries({{"name", ""}}));
+    EXPECT_EQ(": \r\n", saveEntries({{"", ""}}));
+    EXPECT_EQ("k\0\x1a\xff: \n\r\0\r\n"s, saveEntries({{"k\0\x1a\xff"s, "\n\r\0"s}}));
+}
+
+TEST(SettingsFile, SaveReplacesALongerFileWhole)
+{
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    writeBytes(name, std::string(10000, 'x') + "\r\n");
+    SettingsTable table;
+    table.add("a", "b");
+    EXPECT_TRUE(saveSettings(table, name));
+    EXPECT_EQ("a: b\r\n", readBytes(name));
+    EXPECT_FALSE(fileExists(tarnwick::temporarySettingsName(name)));
+
+    EXPECT_TRUE(saveSettings(SettingsTable{}, name));
+    EXPECT_EQ("", readBytes(name));
+}
+
+TEST(SettingsFile, RoundTripKeepsEntriesAndOrder)
+{
+    // Keys hold no ":" or LF, values no LF and no leading space: what the writer writes, the
+    // reader gives back.
+    const Entries original = {{"br", "(1,2)"},       {"br", "(-3,4)"},   {"name", ""},
+                              {"name", "a: b\tc\r"}, {"name", "x  "},    {"tl", "(0,0)"},
+                              {"zz", "\x80\xff"},    {"\xe9t\xe9", "\x01"}};
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    SettingsTable table;
+    for (const auto& [key, value] : original)
+        table.add(key, value);
+    ASSERT_TRUE(saveSettings(table, name));
+    const std::string first = readBytes(name);
+
+    SettingsTable loaded;
+    ASSERT_TRUE(loadSettings(loaded, name));
+    EXPECT_EQ(entries(table), entries(loaded));
+    ASSERT_TRUE(saveSettings(loaded, name));
+    EXPECT_EQ(first, readBytes(name));
+}
+
+TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
+{
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    writeBytes(name, "name: A\r\ntl: (1,1)\r\nbr: (2,2)\r\njunk\r\nname: B\ntl: (3,3)\r\nbr: (4,4)\r\nextra: 1");
+    SettingsTable table;
+    ASSERT_TRUE(loadSettings(table, name));
+    ASSERT_TRUE(saveSettings(table, name));
+    EXPECT_EQ("br: (2,2)\r\nbr: (4,4)\r\nname: A\r\nname: B\r\ntl: (1,1)\r\ntl: (3,3)\r\n", readBytes(name));
+}
+
+} // namespace
