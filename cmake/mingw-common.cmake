@@ -1,7 +1,7 @@
-# Shared part of the mingw-w64 toolchain files. The win32 thread model keeps the static
-# program free of winpthread.
-set(CMAKE_C_COMPILER ${TARNWICK_MINGW_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${TARNWICK_MINGW_TRIPLE}-g++-win32)
+# Shared part of the mingw-w64 toolchain files. The posix thread model is the one whose
+# libstdc++ has std::mutex, which GoogleTest needs; it costs the static program about 23 KiB.
+set(CMAKE_C_COMPILER ${TARNWICK_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARNWICK_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARNWICK_MINGW_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${TARNWICK_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
