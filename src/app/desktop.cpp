@@ -1,0 +1,48 @@
+#include "app/desktop.h"
+
+namespace tarnwick {
+
+std::string windowTitle(HWND window)
+{
+    char title[128];
+    int length = GetWindowTextA(window, title, sizeof title);
+    if (length <= 0)
+        return {};
+    return std::string(title, static_cast<std::size_t>(length));
+}
+
+std::string systemErrorText(DWORD code)
+{
+    char* text = nullptr;
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+        code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result;
+    if (length > 0 && text)
+        result.assign(text, length);
+    if (text)
+        LocalFree(text);
+    return result;
+}
+
+void showErrorBox(const std::string& text)
+{
+    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);
+}
+
+void setMenuItemText(HMENU menu, UINT command, const std::string& text)
+{
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.dwTypeData = const_cast<char*>(text.c_str());
+    SetMenuItemInfoA(menu, command, FALSE, &item);
+}
+
+void enableMenuItem(HMENU menu, UINT command, bool enabled)
+{
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+} // namespace tarnwick

@@ -1,0 +1,33 @@
+// The Win32 services the program uses, in their ANSI forms, and the few helpers of our own that
+// make the call sites read plainly. Everything else calls the platform directly.
+#pragma once
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <string>
+
+namespace tarnwick {
+
+// The tray icon record travels in its first, smallest form; the menu item record in full.
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first form of the tray icon record is 88 bytes");
+static_assert(sizeof(MENUITEMINFOA) == 48, "the menu item record is 48 bytes");
+#endif
+
+// The title of `window`, read into 128 bytes (at most 127 characters); empty when unreadable.
+std::string windowTitle(HWND window);
+
+// The system's own text for an error code, or an empty string when it has none.
+std::string systemErrorText(DWORD code);
+
+// The modal "Error" box with the information icon and an OK button, with no owner.
+void showErrorBox(const std::string& text);
+
+// Sets the text of the menu item with command `command`.
+void setMenuItemText(HMENU menu, UINT command, const std::string& text);
+
+// Enables or grays the menu item with command `command`.
+void enableMenuItem(HMENU menu, UINT command, bool enabled);
+
+} // namespace tarnwick

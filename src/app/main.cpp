@@ -1,0 +1,176 @@
+#include "app/main.h"
+
+#include "app/app_state.h"
+#include "app/commands.h"
+#include "app/preview.h"
+#include "app/tray.h"
+#include "resources/resource.h"
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace tarnwick {
+
+namespace {
+
+LRESULT onTrayNotify(AppState& state, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    switch (lParam) {
+    case WM_MOUSEMOVE:
+        captureTarget(state);
+        break;
+    case WM_LBUTTONDOWN:
+        activateTarget(state);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        applyByName(state);
+        break;
+    case WM_RBUTTONDOWN:
+        showPopup(state);
+        break;
+    }
+    return DefWindowProcA(window, trayNotifyMessage, wParam, lParam);
+}
+
+// The routing table of the hidden window.
+LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        paintPreview(state);
+        return 0;
+    case WM_CLOSE:
+        exitApplication(state);
+        return 0;
+    case WM_QUERYENDSESSION:
+        savePlacements(state);
+        return 1;
+    case WM_COMMAND:
+        dispatchCommand(state, wParam);
+        return 0;
+    case WM_MENUSELECT:
+        previewPlacement(state, LOWORD(wParam));
+        return 0;
+    case WM_EXITMENULOOP:
+        hidePreview(state);
+        return 0;
+    case trayNotifyMessage:
+        return onTrayNotify(state, window, wParam, lParam);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
+{
+    auto icon = std::make_unique<NOTIFYICONDATAA>();
+    std::memset(icon.get(), 0, sizeof *icon);
+    icon->cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon->hWnd = state.window;
+    icon->uID = 1;
+    icon->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    icon->uCallbackMessage = trayNotifyMessage;
+    icon->hIcon = state.icon;
+    std::strcpy(icon->szTip, "Tarnwick");
+    return icon;
+}
+
+// Reports a failure that ended the run.
+int reportFailure(std::exception_ptr failure)
+{
+    showErrorBox(errorReportText(failure));
+    return exitAfterError;
+}
+
+} // namespace
+
+void startUp(HINSTANCE instance, AppState& state)
+{
+    state.instance = instance;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    state.icon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    checkWin32(state.icon);
+    windowClass.hIcon = state.icon;
+    windowClass.lpszClassName = windowClassName;
+    checkAtom(RegisterClassA(&windowClass));
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_POPUP));
+    checkWin32(menu);
+    state.popupMenu = GetSubMenu(menu, 0);
+    checkWin32(state.popupMenu);
+    loadSettings(settingsTable(), settingsFileName);
+    state.window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClassName, "Tarnwick", WS_POPUP, 100, 100, 100,
+                                   100, nullptr, nullptr, instance, nullptr);
+    checkWin32(state.window);
+    ShowWindow(state.window, SW_HIDE);
+    loadPlacements(state);
+    state.trayIcon = newTrayIcon(state);
+    checkWin32(Shell_NotifyIconA(NIM_ADD, state.trayIcon.get()));
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // After a failure nothing is acted on any more: the run is ending.
+    if (runAbandoned())
+        return DefWindowProcA(window, message, wParam, lParam);
+    return guardHandler([&] { return routeMessage(appState(), window, message, wParam, lParam); },
+                        LRESULT{0});
+}
+
+std::string errorReportText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Win32Error& error) {
+        std::string text = systemErrorText(error.code);
+        if (!text.empty())
+            return text;
+        char fallback[64];
+        std::snprintf(fallback, sizeof fallback, "Tarnwick failed with system error %lu.",
+                      static_cast<unsigned long>(error.code));
+        return fallback;
+    } catch (const std::bad_alloc&) {
+        return "Tarnwick ran out of memory.";
+    } catch (...) {
+        return "Tarnwick met an unexpected error.";
+    }
+}
+
+int runApplication(HINSTANCE instance)
+{
+    try {
+        startUp(instance, appState());
+    } catch (...) {
+        return reportFailure(std::current_exception());
+    }
+    MSG message{};
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0)
+        DispatchMessageA(&message);
+    if (std::exception_ptr failure = takeAbandonReason())
+        return reportFailure(failure);
+    if (got < 0)
+        return exitLoopFailed;
+    return static_cast<int>(message.wParam);
+}
+
+int runTarnwick(HINSTANCE instance)
+{
+    SetLastError(0);
+    HANDLE mailslot = CreateMailslotA(instanceMailslot, 1, 100, nullptr);
+    if (mailslot == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS)
+        return exitAlreadyRunning;
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+    appState();
+    int exitCode = runApplication(instance);
+    if (mailslot != INVALID_HANDLE_VALUE)
+        CloseHandle(mailslot);
+    return exitCode;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,51 @@
+#include "app/preview.h"
+
+#include "app/app_state.h"
+#include "stores/placement_menus.h"
+
+namespace tarnwick {
+
+void hidePreview(AppState& state)
+{
+    ShowWindow(state.window, SW_HIDE);
+}
+
+void previewPlacement(AppState& state, unsigned item)
+{
+    hidePreview(state);
+    if (item < applyBase || item - applyBase >= state.placements.size())
+        return;
+    const RECT& r = state.placements[item - applyBase].rect;
+    MoveWindow(state.window, r.left, r.top, static_cast<int>(widthOf(r)), static_cast<int>(heightOf(r)),
+               TRUE);
+    ShowWindow(state.window, SW_SHOWNORMAL);
+    InvalidateRgn(state.window, nullptr, FALSE);
+}
+
+void paintPreview(AppState& state)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(state.window, &paint);
+    checkWin32(dc);
+    RECT outer{};
+    GetClientRect(state.window, &outer);
+    RECT inner = outer;
+    InflateRect(&inner, -2, -2);
+    if (IsRectEmpty(&inner)) {
+        // Narrower or lower than the ring: the whole rectangle is the frame, dotted once.
+        SetWindowRgn(state.window, CreateRectRgnIndirect(&outer), FALSE);
+        DrawFocusRect(dc, &outer);
+    } else {
+        HRGN ring = CreateRectRgnIndirect(&outer);
+        HRGN hole = CreateRectRgnIndirect(&inner);
+        CombineRgn(ring, ring, hole, RGN_XOR);
+        SetWindowRgn(state.window, ring, FALSE);
+        DeleteObject(hole);
+        InflateRect(&inner, 1, 1);
+        DrawFocusRect(dc, &outer);
+        DrawFocusRect(dc, &inner);
+    }
+    EndPaint(state.window, &paint);
+}
+
+} // namespace tarnwick

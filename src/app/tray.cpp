@@ -1,0 +1,66 @@
+#include "app/tray.h"
+
+#include "app/app_state.h"
+#include "resources/resource.h"
+#include "stores/placement_menus.h"
+
+#include <cstring>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::size_t tooltipLimit = 63;
+constexpr std::size_t storeNameLimit = 120;
+
+} // namespace
+
+std::string tooltipText(const std::string& title)
+{
+    std::string tip = "Tarnwick - store [" + title + "]";
+    if (tip.size() > tooltipLimit) {
+        tip.resize(tooltipLimit);
+        tip[tooltipLimit - 1] = ']';
+    }
+    return tip;
+}
+
+std::string storeItemText(const std::string& name)
+{
+    return "Store: " + name.substr(0, storeNameLimit);
+}
+
+void captureTarget(AppState& state)
+{
+    HWND foreground = GetForegroundWindow();
+    if (foreground == state.window || foreground == state.target)
+        return;
+    std::string title = windowTitle(foreground);
+    state.currentName = title;
+    if (state.trayIcon) {
+        std::string tip = tooltipText(title);
+        static_assert(sizeof state.trayIcon->szTip > tooltipLimit);
+        std::memcpy(state.trayIcon->szTip, tip.c_str(), tip.size() + 1);
+    }
+    state.target = foreground;
+    if (state.trayIcon)
+        Shell_NotifyIconA(NIM_MODIFY, state.trayIcon.get());
+}
+
+void activateTarget(AppState& state)
+{
+    SetForegroundWindow(state.target);
+}
+
+void showPopup(AppState& state)
+{
+    SetForegroundWindow(state.window);
+    setMenuItemText(state.popupMenu, ID_STORE, storeItemText(state.currentName));
+    enableMenuItem(state.popupMenu, ID_STORE,
+                   state.placements.size() < static_cast<std::size_t>(menuPlacementLimit));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(state.popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, state.window, nullptr);
+}
+
+} // namespace tarnwick

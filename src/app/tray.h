@@ -1,0 +1,29 @@
+// The tray icon's mouse events: picking the target window, activating it, applying by name and
+// opening the popup menu.
+#pragma once
+
+#include <string>
+
+namespace tarnwick {
+
+struct AppState;
+
+// The tray callback message.
+inline constexpr unsigned trayNotifyMessage = 0x0400 + 1; // WM_USER + 1
+
+// "Tarnwick - store [title]", cut to the tooltip's 63 characters with the bracket kept.
+std::string tooltipText(const std::string& title);
+
+// "Store: " and at most the first 120 characters of the name.
+std::string storeItemText(const std::string& name);
+
+// The pointer passed over the icon: the foreground window becomes the target.
+void captureTarget(AppState& state);
+
+// Left click: the target comes back to the foreground.
+void activateTarget(AppState& state);
+
+// Right click: opens the popup menu at the pointer; returns when it closes.
+void showPopup(AppState& state);
+
+} // namespace tarnwick

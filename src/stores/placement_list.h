@@ -1,0 +1,50 @@
+// Window rectangles kept under names: the list, its load from and save to the settings table,
+// and moving the target window onto one of them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+struct AppState;
+
+struct Placement {
+    std::string name;
+    RECT rect{}; // screen coordinates; width and height may be negative and are kept as they are
+};
+
+using PlacementList = std::vector<Placement>;
+
+// Width and height as exact differences; a 32-bit result could overflow at the range's ends.
+inline long long widthOf(const RECT& r)
+{
+    return static_cast<long long>(r.right) - r.left;
+}
+inline long long heightOf(const RECT& r)
+{
+    return static_cast<long long>(r.bottom) - r.top;
+}
+
+// The settings file, in the current directory.
+inline constexpr const char* settingsFileName = "Tarnwick.cfg";
+
+// Rebuilds the list from the settings table's "name", "tl" and "br" entries and adds the menu
+// entries of each placement.
+void loadPlacements(AppState& state);
+
+// Writes the list into the settings table and the table into the settings file. Leaves both
+// alone when neither the table nor the list holds a placement.
+void savePlacements(AppState& state);
+
+void appendPlacement(PlacementList& placements, const Placement& placement);
+
+// Moves the target window onto the placement and brings it to the foreground.
+void applyPlacement(AppState& state, const Placement& placement);
+
+// Applies the first placement named exactly like the current name, if any.
+void applyByName(AppState& state);
+
+} // namespace tarnwick

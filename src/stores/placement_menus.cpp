@@ -1,0 +1,94 @@
+#include "stores/placement_menus.h"
+
+#include "app/app_state.h"
+#include "resources/resource.h"
+
+#include <cstdio>
+
+namespace tarnwick {
+
+namespace {
+
+void insertEntry(HMENU menu, UINT command, const std::string& label)
+{
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.wID = command;
+    item.dwTypeData = const_cast<char*>(label.c_str());
+    InsertMenuItemA(menu, 0, TRUE, &item);
+}
+
+void renumberEntry(HMENU menu, UINT from, UINT to)
+{
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID;
+    item.wID = to;
+    SetMenuItemInfoA(menu, from, FALSE, &item);
+}
+
+bool hasEntries(int position)
+{
+    return position >= 0 && position < menuPlacementLimit;
+}
+
+} // namespace
+
+std::string placementLabel(const Placement& placement)
+{
+    char label[80];
+    const RECT& r = placement.rect;
+    int length = std::snprintf(label, sizeof label, "%s (%ld,%ld) %lldx%lld", placement.name.c_str(),
+                               static_cast<long>(r.left), static_cast<long>(r.top), widthOf(r), heightOf(r));
+    if (length < 0)
+        return {};
+    return label;
+}
+
+void ensureRemoveMenu(AppState& state)
+{
+    if (state.removeMenu)
+        return;
+    state.removeMenu = CreateMenu();
+    checkWin32(state.removeMenu);
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STATE | MIIM_SUBMENU;
+    item.fState = MFS_ENABLED;
+    item.hSubMenu = state.removeMenu;
+    SetMenuItemInfoA(state.popupMenu, ID_REMOVE, FALSE, &item);
+}
+
+void addPlacementEntries(AppState& state, int position)
+{
+    ensureRemoveMenu(state);
+    if (!hasEntries(position) || static_cast<std::size_t>(position) >= state.placements.size())
+        return;
+    std::string label = placementLabel(state.placements[static_cast<std::size_t>(position)]);
+    insertEntry(state.popupMenu, applyBase + position, label);
+    insertEntry(state.removeMenu, removeBase + position, label);
+}
+
+void removePlacement(AppState& state, int position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
+        return;
+    int oldLast = static_cast<int>(state.placements.size()) - 1;
+    if (hasEntries(position)) {
+        DeleteMenu(state.removeMenu, removeBase + position, MF_BYCOMMAND);
+        DeleteMenu(state.popupMenu, applyBase + position, MF_BYCOMMAND);
+    }
+    state.placements.erase(state.placements.begin() + position);
+    for (int k = position + 1; k <= oldLast && hasEntries(k); ++k) {
+        renumberEntry(state.removeMenu, removeBase + k, removeBase + k - 1);
+        renumberEntry(state.popupMenu, applyBase + k, applyBase + k - 1);
+    }
+    // A placement beyond the numbered range has moved into its last slot.
+    if (position < menuPlacementLimit &&
+        state.placements.size() >= static_cast<std::size_t>(menuPlacementLimit))
+        addPlacementEntries(state, menuPlacementLimit - 1);
+}
+
+} // namespace tarnwick
