@@ -2,8 +2,9 @@
 // make the call sites read plainly. Everything else calls the platform directly.
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it builds on
+#include <shellapi.h>
 
 #include <string>
 
