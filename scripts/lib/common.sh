@@ -1,0 +1,69 @@
+# Shared by the scripts in scripts/: package set-up, a virtual display and a Wine prefix.
+# Source it; it defines functions only.
+
+TARNWICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+TARNWICK_WINE=${TARNWICK_WINE:-/usr/lib/wine/wine64}
+TARNWICK_WINESERVER=${TARNWICK_WINESERVER:-/usr/lib/wine/wineserver}
+
+# Everything the builds and tests use, from Debian's packages.
+TARNWICK_PACKAGES=(
+  cmake ninja-build g++ pkg-config git
+  clang libclang-rt-14-dev
+  googletest libbenchmark-dev libinih-dev libboost-dev
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine64 xvfb xauth x11-utils xdotool imagemagick
+)
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the named packages that are missing; does nothing when all are there.
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Starts Xvfb on the first free display number and exports DISPLAY; the caller stops it
+# with stop_virtual_display. Waits (bounded) until the server answers.
+start_virtual_display() {
+  local n=90
+  while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  TARNWICK_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb on $DISPLAY did not start" >&2
+  return 1
+}
+
+stop_virtual_display() {
+  [[ -n "${TARNWICK_XVFB_PID:-}" ]] && kill "$TARNWICK_XVFB_PID" 2>/dev/null && wait "$TARNWICK_XVFB_PID" 2>/dev/null
+  TARNWICK_XVFB_PID=
+}
+
+# Uses (and on first use creates) the Wine prefix at $1; exports the Wine environment.
+prepare_wineprefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export TARNWICK_WINE
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "Creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    timeout 300 "$TARNWICK_WINE" wineboot -i >/dev/null 2>&1 || true
+  fi
+  timeout 60 "$TARNWICK_WINESERVER" -w 2>/dev/null || true
+}
+
+stop_wine() {
+  [[ -n "${WINEPREFIX:-}" ]] && "$TARNWICK_WINESERVER" -k 2>/dev/null || true
+}
