@@ -1,0 +1,203 @@
+// Watches the desktop from inside Wine for the start-up benchmark:
+//   tray_probe list                      every top-level window, and the children of the tray
+//   tray_probe wait-icon TIMEOUT_MS      says "ready", then waits until one more tray icon shows and
+//                                        prints the wall-clock time of that moment (ns since 1970)
+//   tray_probe popup CLASS TIMEOUT_MS    right-clicks CLASS's tray icon by its callback message and
+//                                        prints the milliseconds until the popup menu shows, then
+//                                        closes the menu again
+//   tray_probe close CLASS TIMEOUT_MS    asks the window of CLASS to close
+// Exits with 0 when it saw what it waited for, 1 on a time-out or a missing window.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char trayTitle[] = "Wine System Tray";
+constexpr char trayIconClass[] = "__winex11_tray_icon";
+constexpr char menuClass[] = "#32768";
+constexpr UINT trayNotifyMessage = WM_USER + 1;
+constexpr WPARAM trayIconId = 1;
+
+double nowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Wall-clock time, comparable with the shell's clock on the same machine.
+unsigned long long epochNs()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    constexpr unsigned long long epochDifference = 116444736000000000ULL; // 1601 to 1970, in 100 ns
+    return (ticks.QuadPart - epochDifference) * 100;
+}
+
+void say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+BOOL CALLBACK printWindow(HWND window, LPARAM depth)
+{
+    char className[256] = "", title[256] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, title, sizeof title);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    say("%*s%p class=\"%s\" title=\"%s\" visible=%d rect=(%ld,%ld,%ld,%ld)\n", static_cast<int>(depth * 2),
+        "", static_cast<void*>(window), className, title, IsWindowVisible(window) ? 1 : 0, rect.left,
+        rect.top, rect.right, rect.bottom);
+    if (depth == 0 && std::strcmp(title, trayTitle) == 0)
+        EnumChildWindows(window, printWindow, 1);
+    return TRUE;
+}
+
+// Wine shows each icon of its stand-alone tray as a child window of the tray.
+BOOL CALLBACK countIcon(HWND window, LPARAM count)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, trayIconClass) == 0 && IsWindowVisible(window))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int trayIcons()
+{
+    int count = 0;
+    HWND tray = FindWindowA(nullptr, trayTitle);
+    if (tray && IsWindowVisible(tray))
+        EnumChildWindows(tray, countIcon, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+int waitIcon(DWORD timeoutMs)
+{
+    const int before = trayIcons();
+    say("ready icons=%d\n", before);
+    const double deadline = nowMs() + timeoutMs;
+    while (nowMs() < deadline) {
+        int now = trayIcons();
+        if (now > before) {
+            say("added %llu icons=%d\n", epochNs(), now);
+            return 0;
+        }
+        Sleep(1);
+    }
+    say("timeout\n");
+    return 1;
+}
+
+HWND visibleMenu()
+{
+    HWND menu = FindWindowA(menuClass, nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+bool waitFor(bool (*condition)(), double deadline)
+{
+    while (nowMs() < deadline) {
+        if (condition())
+            return true;
+        Sleep(0);
+    }
+    return false;
+}
+
+int popup(const char* windowClass, DWORD timeoutMs)
+{
+    HWND owner = FindWindowA(windowClass, nullptr);
+    if (!owner) {
+        say("no window of class %s\n", windowClass);
+        return 1;
+    }
+    const double deadline = nowMs() + timeoutMs;
+    if (!waitFor([] { return visibleMenu() == nullptr; }, deadline)) {
+        say("a popup menu is already open\n");
+        return 1;
+    }
+    const double start = nowMs();
+    PostMessageA(owner, trayNotifyMessage, trayIconId, WM_RBUTTONDOWN);
+    if (!waitFor([] { return visibleMenu() != nullptr; }, deadline)) {
+        say("timeout\n");
+        return 1;
+    }
+    const double opened = nowMs() - start;
+    // The menu's own loop reads the key from its thread's queue and closes the menu.
+    PostMessageA(visibleMenu(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (!waitFor([] { return visibleMenu() == nullptr; }, deadline)) {
+        say("opened %.3f ms, but the menu did not close\n", opened);
+        return 1;
+    }
+    say("opened %.3f ms\n", opened);
+    return 0;
+}
+
+int closeWindow(const char* windowClass, DWORD timeoutMs)
+{
+    HWND window = FindWindowA(windowClass, nullptr);
+    if (!window) {
+        say("no window of class %s\n", windowClass);
+        return 1;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (!handle)
+        return 0;
+    DWORD waited = WaitForSingleObject(handle, timeoutMs);
+    CloseHandle(handle);
+    say(waited == WAIT_OBJECT_0 ? "closed\n" : "still running\n");
+    return waited == WAIT_OBJECT_0 ? 0 : 1;
+}
+
+int usage()
+{
+    say("usage: tray_probe list | wait-icon TIMEOUT_MS | popup CLASS TIMEOUT_MS | close CLASS TIMEOUT_MS\n");
+    return 2;
+}
+
+DWORD milliseconds(const char* text)
+{
+    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string command = argv[1];
+    if (command == "list" && argc == 2) {
+        EnumWindows(printWindow, 0);
+        return 0;
+    }
+    if (command == "wait-icon" && argc == 3)
+        return waitIcon(milliseconds(argv[2]));
+    if (command == "popup" && argc == 4)
+        return popup(argv[2], milliseconds(argv[3]));
+    if (command == "close" && argc == 4)
+        return closeWindow(argv[2], milliseconds(argv[3]));
+    return usage();
+}
