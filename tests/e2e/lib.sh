@@ -1,0 +1,396 @@
+# Harness for the end-to-end scenarios, sourced by each scenario script.
+#
+# A scenario gets its own virtual X display, its own Wine prefix (copied from a template that
+# the first scenario prepares) and so its own wineserver, and a fresh working folder in which
+# Tarnwick.exe runs. Everything it starts is ended by process id when it finishes, however it
+# finishes. Waits are bounded polls of a condition; a failed condition ends the scenario with
+# a message saying what was expected and what was seen, and a screenshot of the desktop.
+#
+# Arguments every scenario takes:
+#   --tarnwick EXE        the program under test
+#   --without-icon EXE    a build of it whose start-up fails at the icon load
+#   --target EXE          target_window.exe, the user's other application
+#   --probe EXE           probe.exe, which looks at windows from inside Wine
+#   --work DIR            where working folders and the template prefix are kept
+#   --screenshots DIR     where the screenshots a scenario takes are kept (default: its folder)
+
+set -uo pipefail
+
+E2E_WINE=${TARNWICK_WINE:-/usr/lib/wine/wine64}
+E2E_WINESERVER=${TARNWICK_WINESERVER:-$(dirname "$E2E_WINE")/wineserver}
+# Scale for every bounded wait, for slower machines: TARNWICK_E2E_PATIENCE=2 doubles them.
+E2E_PATIENCE=${TARNWICK_E2E_PATIENCE:-1}
+
+E2E_NAME=$(basename "${0%.sh}")
+E2E_PIDS=()
+E2E_XVFB_PID=
+E2E_DIR=
+E2E_FAILED=0
+
+e2e_log() { printf '[%s %s] %s\n' "$(date +%T)" "$E2E_NAME" "$*"; }
+
+e2e_fail() {
+  E2E_FAILED=1
+  printf '[%s %s] FAILED: %s\n' "$(date +%T)" "$E2E_NAME" "$*" >&2
+  if [[ -n "${DISPLAY:-}" && -n "$E2E_DIR" ]]; then
+    import -window root "$E2E_DIR/failure.png" 2>/dev/null &&
+      printf 'desktop at the failure: %s\n' "$E2E_DIR/failure.png" >&2
+    "$E2E_WINE" "$E2E_PROBE" list 2>/dev/null | grep -v 'visible no' >&2
+  fi
+  exit 1
+}
+
+e2e_parse_arguments() {
+  E2E_TARNWICK= E2E_WITHOUT_ICON= E2E_TARGET= E2E_PROBE= E2E_WORK= E2E_SHOTS=
+  while (($#)); do
+    case "$1" in
+      --tarnwick) E2E_TARNWICK=$(realpath "$2") ;;
+      --without-icon) E2E_WITHOUT_ICON=$(realpath "$2") ;;
+      --target) E2E_TARGET=$(realpath "$2") ;;
+      --probe) E2E_PROBE=$(realpath "$2") ;;
+      --work) E2E_WORK=$(realpath -m "$2") ;;
+      --screenshots) E2E_SHOTS=$(realpath -m "$2") ;;
+      *) printf 'unknown argument %s\n' "$1" >&2; exit 2 ;;
+    esac
+    shift 2
+  done
+  [[ -x "$E2E_TARNWICK" && -x "$E2E_TARGET" && -x "$E2E_PROBE" && -n "$E2E_WORK" ]] || {
+    printf 'usage: %s --tarnwick EXE --target EXE --probe EXE --work DIR [--without-icon EXE]'\
+' [--screenshots DIR]\n' "$0" >&2
+    exit 2
+  }
+}
+
+# ---------------------------------------------------------------------------------------------
+# Polling
+
+# e2e_wait SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds; on time-out the
+# scenario fails with "DESCRIPTION" and the last output of COMMAND.
+e2e_wait() {
+  local seconds=$1 description=$2
+  shift 2
+  local deadline=$((SECONDS + seconds * E2E_PATIENCE)) output
+  while :; do
+    if output=$("$@" 2>&1); then return 0; fi
+    ((SECONDS >= deadline)) && e2e_fail "$description: still not so after ${seconds}s; last seen: ${output:-nothing}"
+    sleep 0.2
+  done
+}
+
+# ---------------------------------------------------------------------------------------------
+# Display, prefix and clean-up
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  if [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]]; then
+    "$E2E_WINESERVER" -k 2>/dev/null
+    # The wineserver leaves once its processes are gone; wait so the prefix can be removed.
+    timeout 15 "$E2E_WINESERVER" -w 2>/dev/null
+  fi
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  [[ -n "${WINEPREFIX:-}" && "$WINEPREFIX" == "$E2E_DIR/prefix" ]] && rm -rf "$WINEPREFIX"
+  if ((E2E_FAILED == 0)); then
+    e2e_log "passed"
+  fi
+}
+
+e2e_start_display() {
+  local display_file="$E2E_DIR/display"
+  : >"$display_file"
+  # Xvfb picks a free display itself and writes its number once it accepts connections.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" \
+    >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_wait 20 "the virtual display to start" test -s "$display_file"
+  export DISPLAY=":$(head -n1 "$display_file")"
+  e2e_wait 20 "display $DISPLAY to answer" xdpyinfo
+  # A plain desktop colour instead of black, for readable screenshots.
+  display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null
+  e2e_log "display $DISPLAY"
+}
+
+# The template prefix is made once (wineboot) and copied for each scenario; a lock keeps two
+# scenarios started at once from making it twice.
+e2e_prepare_prefix() {
+  local template="$E2E_WORK/wineprefix-template"
+  mkdir -p "$E2E_WORK"
+  (
+    flock 9
+    if [[ ! -f "$template/.complete" ]]; then
+      rm -rf "$template"
+      e2e_log "preparing the Wine prefix template"
+      # Without a window manager Wine draws the captions itself only when told to.
+      WINEPREFIX="$template" "$E2E_WINE" wineboot -i >"$E2E_WORK/wineboot.log" 2>&1 &&
+        WINEPREFIX="$template" "$E2E_WINE" reg add 'HKCU\Software\Wine\X11 Driver' \
+          /v Decorated /t REG_SZ /d N /f >>"$E2E_WORK/wineboot.log" 2>&1 &&
+        WINEPREFIX="$template" "$E2E_WINESERVER" -w &&
+        touch "$template/.complete"
+    fi
+  ) 9>"$E2E_WORK/wineprefix-template.lock"
+  [[ -f "$template/.complete" ]] || e2e_fail "the Wine prefix template could not be made; see $E2E_WORK/wineboot.log"
+  cp -a "$template" "$E2E_DIR/prefix" || e2e_fail "the Wine prefix could not be copied"
+  export WINEPREFIX="$E2E_DIR/prefix"
+}
+
+# e2e_begin: parses the arguments, makes the scenario's folders, display and prefix.
+e2e_begin() {
+  e2e_parse_arguments "$@"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset WINEPREFIX DISPLAY
+  E2E_DIR="$E2E_WORK/$E2E_NAME"
+  rm -rf "$E2E_DIR"
+  mkdir -p "$E2E_DIR/run"
+  E2E_RUN="$E2E_DIR/run"
+  E2E_SHOTS=${E2E_SHOTS:-$E2E_DIR}
+  mkdir -p "$E2E_SHOTS"
+  trap e2e_cleanup EXIT
+  trap 'e2e_fail "interrupted"' INT TERM
+  e2e_prepare_prefix
+  e2e_start_display
+}
+
+# ---------------------------------------------------------------------------------------------
+# Programs
+
+# e2e_start VARIABLE LOG EXE ARGS...: starts a Windows program in the working folder; its
+# process id goes into VARIABLE and into the list of processes ended at clean-up.
+e2e_start() {
+  local variable=$1 log=$2
+  shift 2
+  (cd "$E2E_RUN" && exec "$E2E_WINE" "$@") >"$E2E_DIR/$log" 2>&1 &
+  local pid=$!
+  E2E_PIDS+=("$pid")
+  printf -v "$variable" '%s' "$pid"
+}
+
+# e2e_wait_exit PID SECONDS DESCRIPTION: waits for a started program to end and sets
+# E2E_EXIT_CODE to its exit code.
+e2e_wait_exit() {
+  local pid=$1 seconds=$2 description=$3
+  e2e_wait "$seconds" "$description" e2e_not_running "$pid"
+  wait "$pid"
+  E2E_EXIT_CODE=$?
+}
+
+e2e_not_running() {
+  if kill -0 "$1" 2>/dev/null; then
+    echo "process $1 still running"
+    return 1
+  fi
+}
+
+e2e_running() {
+  kill -0 "$1" 2>/dev/null || { echo "process $1 has ended"; return 1; }
+}
+
+probe() { "$E2E_WINE" "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+target() { "$E2E_WINE" "$E2E_TARGET" "$@" 2>/dev/null | tr -d '\r'; }
+
+# e2e_open_target TITLE LEFT TOP WIDTH HEIGHT: opens the user's window and waits until it is
+# shown in front.
+e2e_open_target() {
+  local title=$1
+  e2e_start E2E_TARGET_PID "target-$title.log" "$E2E_TARGET" open "$@"
+  e2e_wait 30 "target window \"$title\" to open in the foreground" e2e_target_in_front "$title"
+}
+
+e2e_target_in_front() {
+  local report
+  report=$(target report "$1")
+  echo "$report"
+  grep -qx 'foreground yes' <<<"$report"
+}
+
+# e2e_target_rect TITLE: prints "LEFT TOP RIGHT BOTTOM" of the target window.
+e2e_target_rect() { target report "$1" | sed -n 's/^rect //p'; }
+
+# ---------------------------------------------------------------------------------------------
+# Tray icon
+
+e2e_tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n1; }
+
+e2e_tray_has_icon() {
+  local tray
+  tray=$(e2e_tray_window)
+  [[ -n "$tray" ]] || { echo "no \"Wine System Tray\" window"; return 1; }
+  probe show __winex11_standalone_tray - | grep -q '^child .*__winex11_tray_icon' || {
+    echo "tray window without an icon"
+    return 1
+  }
+}
+
+# e2e_icon_count N: the tray shows N icons.
+e2e_icon_count() {
+  local icons
+  icons=$(probe show __winex11_standalone_tray - | grep -c '^child .*__winex11_tray_icon')
+  echo "tray icons: $icons"
+  [[ "$icons" == "$1" ]]
+}
+
+e2e_tray_empty() {
+  if e2e_tray_has_icon >/dev/null; then
+    echo "the tray still shows an icon"
+    return 1
+  fi
+}
+
+# The centre of the icon in screen coordinates, from the icon window that Wine's tray shows.
+e2e_icon_centre() {
+  probe show __winex11_standalone_tray - |
+    awk '$1 == "child" && $3 == "__winex11_tray_icon" { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }'
+}
+
+# e2e_icon_move DX DY: the pointer onto the icon, DX and DY pixels from its centre.
+e2e_icon_move() {
+  local centre
+  centre=$(e2e_icon_centre)
+  [[ -n "$centre" ]] || e2e_fail "no tray icon to point at"
+  set -- "$1" "$2" $centre
+  xdotool mousemove "$(($3 + $1))" "$(($4 + $2))"
+}
+
+# Hovering: the pointer comes from outside the icon and moves on it, as a hand would.
+e2e_hover_icon() {
+  xdotool mousemove 640 1000
+  sleep 0.1
+  e2e_icon_move -1 0
+  sleep 0.1
+  e2e_icon_move 0 0
+}
+
+e2e_right_click_icon() {
+  e2e_icon_move 0 0
+  xdotool click 3
+}
+
+e2e_double_click_icon() {
+  e2e_icon_move 0 0
+  xdotool click --repeat 2 --delay 80 1
+}
+
+# e2e_tooltip_is TEXT: the icon's tooltip is shown and reads TEXT. A tooltip goes away after a
+# few seconds; when none is shown the pointer moves a little on the icon to bring it back.
+# (Conditions run in a subshell under e2e_wait, so what they remember goes into files.)
+e2e_tooltip_is() {
+  local shown seen="$E2E_DIR/tooltip-seen" jiggle="$E2E_DIR/tooltip-jiggle"
+  shown=$(probe tooltips | sed -n 's/^tooltip //p')
+  if [[ -z "$shown" ]]; then
+    if [[ -e "$jiggle" ]]; then rm -f "$jiggle"; e2e_icon_move 0 0; else touch "$jiggle"; e2e_icon_move 1 1; fi
+    echo "tooltip: none shown; the last one read \"$(cat "$seen" 2>/dev/null)\""
+    return 1
+  fi
+  printf '%s' "$shown" >"$seen"
+  echo "tooltip: \"$shown\""
+  [[ "$shown" == "$1" ]]
+}
+
+# ---------------------------------------------------------------------------------------------
+# Menus, dialogs, the preview frame
+
+e2e_menu_count() { probe count '#32768' -; }
+
+e2e_menus_open() { # COUNT
+  local open
+  open=$(e2e_menu_count)
+  echo "open menus: ${open:-?}"
+  [[ "$open" == "$1" ]]
+}
+
+e2e_popup_open() {
+  e2e_right_click_icon
+  e2e_wait 15 "the popup menu to open after a right click on the icon" e2e_menus_open 1
+}
+
+e2e_keys() { xdotool key --delay 60 "$@"; }
+
+# e2e_frame_is STATE [LEFT TOP RIGHT BOTTOM]: the preview frame (the program's own window) is
+# hidden, or shown over that rectangle.
+e2e_frame_is() {
+  local info visible rect
+  info=$(probe show TARNWICK Tarnwick) || { echo "no TARNWICK window"; return 1; }
+  visible=$(sed -n 's/^visible //p' <<<"$info")
+  rect=$(sed -n 's/^rect //p' <<<"$info")
+  echo "frame visible $visible at $rect"
+  if [[ "$1" == hidden ]]; then
+    [[ "$visible" == no ]]
+  else
+    [[ "$visible" == yes && "$rect" == "$2 $3 $4 $5" ]]
+  fi
+}
+
+# e2e_dialog_is CAPTION: a dialog window with that caption is shown.
+e2e_dialog_shown() {
+  local info
+  info=$(probe show '#32770' "$1") || { echo "no dialog \"$1\""; return 1; }
+  echo "$info"
+  grep -qx 'visible yes' <<<"$info"
+}
+
+e2e_dialog_gone() {
+  if probe show '#32770' "$1" | grep -qx 'visible yes'; then
+    echo "dialog \"$1\" still shown"
+    return 1
+  fi
+}
+
+# e2e_screenshot NAME [X Y WIDTH HEIGHT]: the desktop, or a part of it, into NAME.png.
+e2e_screenshot() {
+  local file="$E2E_SHOTS/$1.png"
+  if (($# == 5)); then
+    import -window root -crop "$4x$5+$2+$3" +repage "$file" || e2e_fail "screenshot $1 failed"
+  else
+    import -window root "$file" || e2e_fail "screenshot $1 failed"
+  fi
+  e2e_log "screenshot $file"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Files
+
+e2e_file_absent() {
+  if [[ -e "$1" ]]; then
+    echo "$1 exists"
+    return 1
+  fi
+}
+
+# e2e_expect_file FILE EXPECTED: FILE holds exactly the bytes EXPECTED (printf escapes allowed).
+e2e_expect_file() {
+  local file=$1 expected
+  expected=$(mktemp)
+  printf "$2" >"$expected"
+  if ! cmp -s "$expected" "$file"; then
+    printf 'expected bytes:\n' >&2
+    od -c "$expected" >&2
+    printf 'found:\n' >&2
+    od -c "$file" >&2 2>/dev/null || printf '  (no file)\n' >&2
+    rm -f "$expected"
+    e2e_fail "$file does not hold the expected bytes"
+  fi
+  rm -f "$expected"
+}
+
+e2e_folder_empty() {
+  local entries
+  entries=$(ls -A "$1")
+  [[ -z "$entries" ]] || { echo "$1 holds: $entries"; return 1; }
+}
+
+# e2e_window_count CLASS N: N top-level windows of CLASS exist, shown or hidden.
+e2e_window_count() {
+  local windows
+  windows=$(probe list | grep -c " class \"$1\" ")
+  echo "windows of class $1: $windows"
+  [[ "$windows" == "$2" ]]
+}
+
+e2e_check() { # DESCRIPTION COMMAND...: a condition that must hold now
+  local description=$1 output
+  shift
+  output=$("$@" 2>&1) || e2e_fail "$description; seen: ${output:-nothing}"
+}
