@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "settings/settings_table.h"
 #include "reference_reader.h"
+#include "settings/settings_table.h"
 
 namespace tarnwick::fuzz {
 

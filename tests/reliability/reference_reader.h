@@ -14,7 +14,10 @@ namespace tarnwick::reference {
 using Entry = std::pair<std::string, std::string>;
 using Entries = std::vector<Entry>;
 
-inline bool isWhitespace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+inline bool isWhitespace(unsigned char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 // Keys compare byte by byte as unsigned values; a prefix comes first.
 inline bool keyLess(const std::string& a, const std::string& b)
