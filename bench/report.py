@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Turns one run of the benchmarks into docs/PERFORMANCE.md and checks the budgets.
+
+Every ratio compares medians measured in the same run, so the figures stand beside their baselines
+whatever else the machine was doing. Exits with 1 when a budget is missed.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import statistics
+import sys
+
+SIZES = [1000, 100000, 1000000]
+READ_SIZES = [1000, 10000, 100000]
+POINT_CASES = ["valid/plain", "valid/extremes", "valid/spaced", "invalid/text", "invalid/overflow",
+               "invalid/unclosed"]
+
+
+def load_medians(path):
+    """Median time of every benchmark, in microseconds: CPU time, and wall time for those that
+    were timed in wall time (the saves, which wait for the disk)."""
+    with open(path, encoding="utf-8") as file:
+        data = json.load(file)
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    medians = {}
+    samples = {}
+    for run in data["benchmarks"]:
+        if run.get("error_occurred"):
+            raise SystemExit(f"{run['name']} failed: {run.get('error_message', '')}")
+        name = run["run_name"]
+        wall = name.endswith("/real_time")
+        key = name[: -len("/real_time")] if wall else name
+        value = (run["real_time"] if wall else run["cpu_time"]) * scale[run["time_unit"]]
+        if run.get("run_type") == "aggregate":
+            if run.get("aggregate_name") == "median":
+                medians[key] = value
+        else:
+            samples.setdefault(key, []).append(value)
+    # Without --benchmark_report_aggregates_only the medians are taken here.
+    for key, values in samples.items():
+        medians.setdefault(key, statistics.median(values))
+    return medians, data.get("context", {})
+
+
+def load_wine(path):
+    samples = {}
+    with open(path, encoding="utf-8") as file:
+        for line in file:
+            fields = line.rstrip("\r\n").split("\t")
+            if len(fields) == 4:
+                figure, program, _run, value = fields
+                samples.setdefault((figure, program), []).append(float(value))
+    return samples
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as file:
+            for line in file:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    memory = "unknown"
+    try:
+        with open("/proc/meminfo", encoding="utf-8") as file:
+            for line in file:
+                if line.startswith("MemTotal:"):
+                    memory = f"{int(line.split()[1]) / 1024 / 1024:.1f} GiB"
+                    break
+    except OSError:
+        pass
+    return {
+        "cores": str(os.cpu_count()),
+        "cpu": model,
+        "memory": memory,
+        "system": f"{platform.system()} {platform.release()}",
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+    }
+
+
+def us(value):
+    if value >= 10000:
+        return f"{value / 1000:,.1f} ms"
+    if value >= 10:
+        return f"{value:,.0f} µs"
+    if value >= 1:
+        return f"{value:.2f} µs"
+    return f"{value * 1000:.1f} ns"
+
+
+def count(n):
+    return {1000: "1k", 10000: "10k", 100000: "100k", 1000000: "1M"}.get(n, str(n))
+
+
+class Report:
+    def __init__(self):
+        self.lines = []
+        self.missed = []
+
+    def add(self, *lines):
+        self.lines.extend(lines)
+
+    def table(self, header, rows):
+        self.add("| " + " | ".join(header) + " |", "|" + "---|" * len(header))
+        for row in rows:
+            self.add("| " + " | ".join(row) + " |")
+        self.add("")
+
+    def verdict(self, name, ratio, limit, below=False):
+        """'ok' or 'MISSED' for ratio against its limit (below: strictly less than)."""
+        ok = ratio < limit if below else ratio <= limit
+        if not ok:
+            self.missed.append(f"{name}: {ratio:.2f}x, budget {'<' if below else '≤'} {limit}x")
+        return "ok" if ok else "**MISSED**"
+
+
+def host_sections(report, medians):
+    def get(name):
+        if name not in medians:
+            raise SystemExit(f"no result for {name}")
+        return medians[name]
+
+    report.add("## Settings file: load", "",
+               "A fresh table filled from the file (`loadSettings`), CPU time per load, against the floor: "
+               "the same file read line by line with the C library (`getline`), each line kept in a string "
+               "of its own, nothing parsed. The peer is inih reading the same entries as an INI file, its "
+               "callback adding each one to the same kind of table. Placement-shaped files hold what the "
+               "program writes (\"br\", \"name\" and \"tl\" lines); random files hold keys and values of "
+               "arbitrary bytes, reported beside them without a budget.", "")
+    rows = []
+    for shape in ["placement", "random"]:
+        for size in SIZES:
+            load = get(f"load/{shape}/{size}")
+            floor = get(f"readFloor/{shape}/{size}")
+            ratio = load / floor
+            if shape == "placement":
+                verdict = report.verdict(f"load of {count(size)} placement-shaped entries vs the reading floor",
+                                         ratio, 1.5)
+                budget = "≤ 1.5x"
+            else:
+                verdict, budget = "reported", "—"
+            rows.append([f"{shape}, {count(size)} entries", us(load), us(floor), f"{ratio:.2f}x", budget, verdict])
+    report.table(["file", "load", "reading floor", "ratio", "budget", ""], rows)
+
+    rows = []
+    for size in SIZES:
+        load = get(f"load/placement/{size}")
+        peer = get(f"inih/placement/{size}")
+        ratio = load / peer
+        verdict = report.verdict(f"load of {count(size)} placement-shaped entries vs inih", ratio, 1.0, below=True)
+        rows.append([f"placement, {count(size)} entries", us(load), us(peer), f"{ratio:.2f}x", "< 1x", verdict])
+    report.table(["file", "load", "inih", "ratio", "budget", ""], rows)
+
+    report.add("## Settings file: save", "",
+               "`saveSettings` of a table (temporary file, flushed to disk, renamed over the old file), wall "
+               "time per save, against its floor: the same bytes, already built, written with one `write`, "
+               "flushed with `fsync` and renamed.", "")
+    rows = []
+    for shape in ["placement", "random"]:
+        for size in SIZES:
+            save = get(f"save/{shape}/{size}")
+            floor = get(f"saveFloor/{shape}/{size}")
+            ratio = save / floor
+            verdict = report.verdict(f"save of {count(size)} {shape} entries vs its floor", ratio, 1.5)
+            rows.append([f"{shape}, {count(size)} entries", us(save), us(floor), f"{ratio:.2f}x", "≤ 1.5x", verdict])
+    report.table(["table", "save", "write floor", "ratio", "budget", ""], rows)
+
+    report.add("## Placement reads", "",
+               "The reads of the placement load: for i from 0 to n − 1, `getPoint` of \"tl\" and \"br\" and "
+               "`getText` of \"name\" at index i, from a table that also holds other keys before, between "
+               "and after them. CPU time for all n placements; the budget asks that they scale linearly.", "")
+    reads = {size: get(f"placementReads/{size}") for size in READ_SIZES}
+    rows = [[count(size), us(reads[size]), f"{reads[size] * 1000 / size:.0f} ns"] for size in READ_SIZES]
+    report.table(["placements", "all reads", "per placement"], rows)
+    ratio = reads[100000] / reads[10000]
+    verdict = report.verdict("placement reads, 100k vs 10k", ratio, 12)
+    report.table(["figure", "measured", "baseline", "ratio", "budget", ""],
+                 [["reads of 100k placements", us(reads[100000]), f"10k: {us(reads[10000])}", f"{ratio:.2f}x",
+                   "≤ 12x", verdict]])
+
+    report.add("## Reading a point", "",
+               "`getPoint` of one value, CPU time per call, beside `getText` of the same value (finding and "
+               "copying it without the parse). Invalid values leave the target as it was.", "")
+    rows = []
+    for case in POINT_CASES:
+        point = get(f"getPoint/{case}")
+        text = get(f"getText/{case}")
+        rows.append([case, us(point), us(text), f"{point / text:.2f}x"])
+    report.table(["value", "getPoint", "getText", "ratio"], rows)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def wine_sections(report, samples):
+    report.add("## Under Wine: start-up", "",
+               "Tarnwick.exe (with a settings file of 10 placements) and the project's minimal tray program "
+               "(a hidden window and one tray icon, built with the same flags) launched alternately, "
+               "each from the shell with `wine64`, on a virtual display and a Wine prefix of their own. "
+               "Time from launch until the icon shows in Wine's tray (watched from inside Wine), and the "
+               "resident memory (VmRSS) of the program's process 2 s after launch. Medians.", "")
+    rows = []
+    for figure, title, unit in [("icon_ms", "launch until the tray icon shows", "ms"),
+                                ("rss_kb", "resident memory 2 s after launch", "kB")]:
+        ours = samples.get((figure, "tarnwick"), [])
+        base = samples.get((figure, "minimal"), [])
+        if not ours or not base:
+            raise SystemExit(f"no Wine samples for {figure}")
+        ratio = median(ours) / median(base)
+        verdict = report.verdict(f"{title} vs the minimal tray program", ratio, 1.2)
+        fmt = (lambda v: f"{v:,.0f} ms") if unit == "ms" else (lambda v: f"{v / 1024:,.1f} MiB")
+        rows.append([title, fmt(median(ours)), fmt(median(base)), f"{ratio:.2f}x", "≤ 1.2x", verdict,
+                     str(len(ours))])
+    report.table(["figure", "Tarnwick", "minimal tray", "ratio", "budget", "", "runs each"], rows)
+
+    report.add("## Under Wine: opening the popup", "",
+               "The right click posted to Tarnwick's window as its tray callback (WM_RBUTTONDOWN), timed "
+               "until the popup menu window is on screen; with 1,000 placements loaded, and with none as the "
+               "baseline. Medians; no budget.", "")
+    many = samples.get(("popup_ms", "placements1000"), [])
+    none = samples.get(("popup_ms", "none"), [])
+    if not many or not none:
+        raise SystemExit("no Wine samples for the popup")
+    report.table(["figure", "measured", "baseline (no placements)", "ratio", "runs"],
+                 [["popup with 1,000 placements", f"{median(many):,.0f} ms", f"{median(none):,.0f} ms",
+                   f"{median(many) / median(none):.2f}x", str(len(many))]])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--host", required=True, help="Google Benchmark JSON output")
+    parser.add_argument("--wine", help="samples written by bench/wine/run-wine-bench")
+    parser.add_argument("--wine-skipped", default="", help="why the Wine part did not run")
+    parser.add_argument("--repetitions", default="?")
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    medians, context = load_medians(args.host)
+    info = machine()
+    report = Report()
+    report.add("# Performance", "",
+               "Written by `scripts/bench`; do not edit by hand. Every ratio divides two medians measured in "
+               "the same run, so a busy machine moves both sides alike. The budgets are checked by the same "
+               "script, which fails when one is missed.", "",
+               "## Machine", "")
+    load_average = context.get("load_avg")
+    report.table(["", ""], [
+        ["date", info["date"]],
+        ["cores (nproc)", info["cores"]],
+        ["CPU", info["cpu"]],
+        ["memory", info["memory"]],
+        ["system", info["system"]],
+        ["load average at the start", ", ".join(f"{v:.2f}" for v in load_average) if load_average else "—"],
+        ["repetitions (host benchmarks)", str(args.repetitions)],
+    ])
+    host_sections(report, medians)
+    if args.wine:
+        wine_sections(report, load_wine(args.wine))
+    else:
+        report.add("## Under Wine", "", f"Not measured in this run: {args.wine_skipped or 'not asked for'}.", "")
+
+    report.add("## Budgets", "")
+    if report.missed:
+        report.add("Missed:", "")
+        report.add(*[f"- {line}" for line in report.missed])
+    else:
+        report.add("All budgets met.")
+    report.add("", "Run it again with `scripts/bench` (`scripts/bench --help` for the options).")
+
+    with open(args.out, "w", encoding="utf-8") as file:
+        file.write("\n".join(report.lines) + "\n")
+    for line in report.missed:
+        print(f"budget missed: {line}", file=sys.stderr)
+    return 1 if report.missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
