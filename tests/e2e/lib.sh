@@ -206,8 +206,23 @@ e2e_target_in_front() {
   grep -qx 'foreground yes' <<<"$report"
 }
 
-# e2e_target_rect TITLE: prints "LEFT TOP RIGHT BOTTOM" of the target window.
-e2e_target_rect() { target report "$1" | sed -n 's/^rect //p'; }
+# e2e_target_rect_is TITLE LEFT TOP RIGHT BOTTOM: the target window has that rectangle.
+e2e_target_rect_is() {
+  local rect
+  rect=$(target report "$1" | sed -n 's/^rect //p')
+  echo "window \"$1\" at ${rect:-nowhere}"
+  [[ "$rect" == "$2 $3 $4 $5" ]]
+}
+
+# e2e_target_placed TITLE LEFT TOP RIGHT BOTTOM: the target window has that rectangle and is
+# in the foreground.
+e2e_target_placed() {
+  local report rect
+  report=$(target report "$1")
+  rect=$(sed -n 's/^rect //p' <<<"$report")
+  echo "window \"$1\" at ${rect:-nowhere}, $(grep '^foreground' <<<"$report")"
+  [[ "$rect" == "$2 $3 $4 $5" ]] && grep -qx 'foreground yes' <<<"$report"
+}
 
 # ---------------------------------------------------------------------------------------------
 # Tray icon
@@ -323,12 +338,47 @@ e2e_frame_is() {
   fi
 }
 
+# e2e_frame_is_ring WIDTH: the shown frame's region is a ring WIDTH pixels wide along its edge:
+# points on the ring are in it, the points just inside the ring and the middle are not.
+e2e_frame_is_ring() {
+  local width=$1 rect w h expected actual
+  rect=$(probe show TARNWICK Tarnwick | sed -n 's/^rect //p')
+  set -- $rect
+  w=$(($3 - $1)) h=$(($4 - $2))
+  expected="0 0 in|$((width - 1)) $((width - 1)) in|$width $width out|$((w / 2)) $((h / 2)) out|"
+  expected+="$((w - width)) $((h - width)) in|$((w - width - 1)) $((h - width - 1)) out|"
+  expected+="$((w / 2)) 0 in|0 $((h / 2)) in|$((w / 2)) $((width)) out"
+  actual=$(probe region TARNWICK Tarnwick 0 0 $((width - 1)) $((width - 1)) "$width" "$width" \
+    $((w / 2)) $((h / 2)) $((w - width)) $((h - width)) $((w - width - 1)) $((h - width - 1)) \
+    $((w / 2)) 0 0 $((h / 2)) $((w / 2)) "$width" | paste -sd'|')
+  echo "frame region points: $actual (expected $expected)"
+  [[ "$actual" == "$expected" ]]
+}
+
 # e2e_dialog_is CAPTION: a dialog window with that caption is shown.
 e2e_dialog_shown() {
   local info
   info=$(probe show '#32770' "$1") || { echo "no dialog \"$1\""; return 1; }
   echo "$info"
   grep -qx 'visible yes' <<<"$info"
+}
+
+# e2e_dialog_item_is CAPTION ID TEXT: the control ID of that dialog shows TEXT.
+e2e_dialog_item_is() {
+  local text
+  text=$(probe show '#32770' "$1" | awk -v id="$2" '$1 == "child" && $2 == id {
+    sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }')
+  echo "control $2 of \"$1\" reads \"$text\""
+  [[ "$text" == "$3" ]]
+}
+
+# e2e_click_dialog_item CAPTION ID: a left click in the middle of that control.
+e2e_click_dialog_item() {
+  local centre
+  centre=$(probe show '#32770' "$1" | awk -v id="$2" '$1 == "child" && $2 == id {
+    print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }')
+  [[ -n "$centre" ]] || e2e_fail "no control $2 in the dialog \"$1\" to click"
+  xdotool mousemove $centre click 1
 }
 
 e2e_dialog_gone() {
@@ -347,6 +397,15 @@ e2e_screenshot() {
     import -window root "$file" || e2e_fail "screenshot $1 failed"
   fi
   e2e_log "screenshot $file"
+}
+
+# e2e_menu_screenshot NAME: the open popup with the tray icon above it and a margin.
+e2e_menu_screenshot() {
+  local rect
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  [[ -n "$rect" ]] || e2e_fail "no open menu for the screenshot $1"
+  set -- "$1" $rect
+  e2e_screenshot "$1" 0 0 "$(($4 + 40))" "$(($5 + 40))"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -379,6 +438,16 @@ e2e_folder_empty() {
   local entries
   entries=$(ls -A "$1")
   [[ -z "$entries" ]] || { echo "$1 holds: $entries"; return 1; }
+}
+
+# e2e_folder_holds DIR NAME...: DIR holds exactly these entries.
+e2e_folder_holds() {
+  local folder=$1 entries expected
+  shift
+  entries=$(ls -A "$folder" | sort | tr '\n' ' ')
+  expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+  echo "$folder holds: $entries"
+  [[ "$entries" == "$expected" ]]
 }
 
 # e2e_window_count CLASS N: N top-level windows of CLASS exist, shown or hidden.

@@ -10,6 +10,10 @@
 //   probe foreground              class and title of the foreground window
 //   probe activate CLASS TITLE    brings that window to the foreground
 //   probe tooltips                text of every visible tooltip window
+//   probe region CLASS TITLE X Y [X Y ...]
+//                                 for each point (relative to the window's top left corner),
+//                                 "in" or "out" of the window's region; "no region" when the
+//                                 window has none
 //   probe send CLASS TITLE MESSAGE
 //                                 sends MESSAGE (a number) with no parameters and prints the result
 //   probe post CLASS TITLE MESSAGE
@@ -142,6 +146,26 @@ int tooltips() {
   return 0;
 }
 
+int region(const char* wantedClass, const char* wantedTitle, int count, char** points) {
+  HWND window = findWindow(wantedClass, wantedTitle);
+  if (!window) {
+    std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
+    return 1;
+  }
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, shape) == ERROR) {
+    std::printf("no region\n");
+    DeleteObject(shape);
+    return 0;
+  }
+  for (int i = 0; i + 1 < count; i += 2) {
+    int x = std::atoi(points[i]), y = std::atoi(points[i + 1]);
+    std::printf("%d %d %s\n", x, y, PtInRegion(shape, x, y) ? "in" : "out");
+  }
+  DeleteObject(shape);
+  return 0;
+}
+
 int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wait) {
   HWND window = findWindow(wantedClass, wantedTitle);
   if (!window) {
@@ -160,7 +184,7 @@ int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wa
 
 int usage() {
   std::printf("usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
-              " | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
+              " | region CLASS TITLE X Y... | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
   return 2;
 }
 
@@ -175,6 +199,8 @@ int main(int argc, char** argv) {
   if (command == "foreground" && argc == 2) return foreground();
   if (command == "activate" && argc == 4) return activate(argv[2], argv[3]);
   if (command == "tooltips" && argc == 2) return tooltips();
+  if (command == "region" && argc >= 6 && argc % 2 == 0)
+    return region(argv[2], argv[3], argc - 4, argv + 4);
   if ((command == "send" || command == "post") && argc == 5)
     return send(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)),
                 command == "send");

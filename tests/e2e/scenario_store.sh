@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Storing a placement: with the user's window in front, hover the icon, right-click, choose
+# Store, type a name, OK, Exit: the settings file holds exactly that window's rectangle.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+e2e_start app tarnwick.log "$E2E_TARNWICK"
+e2e_wait 60 "the tray icon to appear" e2e_tray_has_icon
+e2e_open_target "Mail Client" 120 80 640 480
+e2e_check "the target window at the rectangle it was opened with" \
+  e2e_target_rect_is "Mail Client" 120 80 760 560
+
+e2e_hover_icon
+e2e_wait 15 "the tooltip to name the window in front after hovering" \
+  e2e_tooltip_is "Tarnwick - store [Mail Client]"
+e2e_log "hovering took \"Mail Client\" as the target"
+
+# Store is the second item from the bottom: Up reaches Exit, a second Up reaches Store.
+e2e_popup_open
+e2e_keys Up Up Return
+caption="Store (120,80) 640x480"
+e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
+e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
+e2e_log "store dialog shown"
+
+e2e_click_dialog_item "$caption" 1000
+e2e_keys End shift+Home
+xdotool type --delay 40 "Desk left"
+e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$caption" 1000 "Desk left"
+e2e_screenshot store-dialog
+e2e_click_dialog_item "$caption" 1
+e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
+
+# The new placement's apply entry is now the first item: resting on it frames the rectangle.
+e2e_popup_open
+e2e_keys Down
+e2e_wait 10 "the first entry of the popup to preview the stored rectangle" \
+  e2e_frame_is shown 120 80 760 560
+e2e_keys Escape
+e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
+e2e_check "no settings file before the next save" e2e_file_absent "$E2E_RUN/Tarnwick.cfg"
+
+e2e_popup_open
+e2e_keys Up Return
+e2e_wait_exit "$app" 30 "Exit to end the program"
+[[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nname: Desk left\r\ntl: (120,80)\r\n'
+e2e_check "only the settings file in the working folder" e2e_folder_holds "$E2E_RUN" Tarnwick.cfg
+e2e_log "Tarnwick.cfg holds the stored placement"
