@@ -5,9 +5,13 @@
 
 namespace tarnwick {
 
+// The frame is also the popup's owner and the foreground window while the popup is open. Showing
+// and hiding it must not move the activation: hiding an active window hands the foreground to
+// another program, and the open popup would then stop getting the keyboard.
 void hidePreview(AppState& state)
 {
-    ShowWindow(state.window, SW_HIDE);
+    SetWindowPos(state.window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void previewPlacement(AppState& state, unsigned item)
@@ -18,7 +22,7 @@ void previewPlacement(AppState& state, unsigned item)
     const RECT& r = state.placements[item - applyBase].rect;
     MoveWindow(state.window, r.left, r.top, static_cast<int>(widthOf(r)), static_cast<int>(heightOf(r)),
                TRUE);
-    ShowWindow(state.window, SW_SHOWNORMAL);
+    ShowWindow(state.window, SW_SHOWNOACTIVATE);
     InvalidateRgn(state.window, nullptr, FALSE);
 }
 
