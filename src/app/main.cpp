@@ -64,6 +64,20 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     }
 }
 
+// After a failure nothing is acted on any more: the run is ending without a save, and the
+// window stays until the process ends.
+LRESULT routeAfterFailure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        return 0;
+    case WM_QUERYENDSESSION:
+        return 1;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
 std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
 {
     auto icon = std::make_unique<NOTIFYICONDATAA>();
@@ -115,9 +129,8 @@ void startUp(HINSTANCE instance, AppState& state)
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // After a failure nothing is acted on any more: the run is ending.
     if (runAbandoned())
-        return DefWindowProcA(window, message, wParam, lParam);
+        return routeAfterFailure(window, message, wParam, lParam);
     return guardHandler([&] { return routeMessage(appState(), window, message, wParam, lParam); },
                         LRESULT{0});
 }

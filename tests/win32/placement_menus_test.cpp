@@ -1,0 +1,246 @@
+// The placements' menu entries, their labels and numbers, loading them from the settings table
+// and moving a real window onto one.
+#include "win32_test_support.h"
+
+#include "app/commands.h"
+#include "resources/resource.h"
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+#include "stores/placement_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+using test::startedApp;
+
+struct MenuItem {
+    UINT id;
+    std::string text;
+    bool operator==(const MenuItem& other) const { return id == other.id && text == other.text; }
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuItem& item)
+{
+    return out << item.id << " \"" << item.text << '"';
+}
+
+std::vector<MenuItem> menuItems(HMENU menu)
+{
+    std::vector<MenuItem> items;
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STRING | MIIM_FTYPE;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+        items.push_back({(info.fType & MFT_SEPARATOR) ? 0u : info.wID, text});
+    }
+    return items;
+}
+
+void addToTable(const std::string& name, const RECT& r)
+{
+    settingsTable().add("name", name);
+    settingsTable().addPoint("tl", {r.left, r.top});
+    settingsTable().addPoint("br", {r.right, r.bottom});
+}
+
+TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
+{
+    struct Case {
+        std::string name;
+        RECT rect;
+        std::string label;
+    };
+    const std::string hundred(100, 'n');
+    const Case cases[] = {
+        {"Editor", {10, 20, 810, 620}, "Editor (10,20) 800x600"},
+        {"", {10, 20, 810, 620}, " (10,20) 800x600"},
+        {"Full", {-4, -4, 1284, 1004}, "Full (-4,-4) 1288x1008"},
+        {"Back", {100, 50, 40, 20}, "Back (100,50) -60x-30"},
+        {"Fish & Chips", {0, 0, 1, 1}, "Fish & Chips (0,0) 1x1"},
+        {hundred, {1, 2, 3, 4}, hundred.substr(0, 79)},
+        {std::string(64, 'a'), {1, 2, 3, 4}, std::string(64, 'a') + " (1,2) 2x2"},    // 74: whole
+        {std::string(70, 'a'), {10, 20, 30, 40}, std::string(70, 'a') + " (10,20) "}, // cut to 79
+        {"Edge", {-2147483647 - 1, 0, 2147483647, 0}, "Edge (-2147483648,0) 4294967295x0"},
+    };
+    for (const Case& c : cases) {
+        std::string got = placementLabel(Placement{c.name, c.rect});
+        EXPECT_EQ(c.label, got) << "label of \"" << c.name << "\"";
+        EXPECT_LE(got.size(), 79u);
+    }
+}
+
+TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
+{
+    AppState& state = startedApp();
+    addToTable("Mail", {0, 0, 640, 480});
+    addToTable("Editor", {10, 20, 810, 620});
+    addToTable("Chat", {-4, -4, 1284, 1004});
+    loadPlacements(state);
+    setMenuItemText(state.popupMenu, ID_STORE, "Store");
+
+    ASSERT_EQ(3u, state.placements.size());
+    EXPECT_EQ("Editor", state.placements[1].name);
+    EXPECT_EQ(810, state.placements[1].rect.right);
+    std::vector<MenuItem> popup = {{50002, "Chat (-4,-4) 1288x1008"},
+                                   {50001, "Editor (10,20) 800x600"},
+                                   {50000, "Mail (0,0) 640x480"},
+                                   {0, ""},
+                                   {ID_REMOVE, "Remove"},
+                                   {ID_ABOUT, "About"},
+                                   {ID_STORE, "Store"},
+                                   {0, ""},
+                                   {ID_EXIT, "Exit"}};
+    EXPECT_EQ(popup, menuItems(state.popupMenu));
+    std::vector<MenuItem> remove = {
+        {49002, "Chat (-4,-4) 1288x1008"}, {49001, "Editor (10,20) 800x600"}, {49000, "Mail (0,0) 640x480"}};
+    EXPECT_EQ(remove, menuItems(state.removeMenu));
+    EXPECT_EQ(state.removeMenu, GetSubMenu(state.popupMenu, 4)) << "Remove holds the submenu";
+    EXPECT_EQ(0u, GetMenuState(state.popupMenu, ID_REMOVE, MF_BYCOMMAND) & MF_GRAYED) << "Remove is enabled";
+}
+
+TEST(PlacementMenus, RemovalRenumbersLaterEntriesAndStoreGoesOnTop)
+{
+    AppState& state = startedApp();
+    addToTable("Mail", {0, 0, 640, 480});
+    addToTable("Editor", {10, 20, 810, 620});
+    addToTable("Chat", {1, 2, 3, 4});
+    loadPlacements(state);
+
+    removePlacement(state, 1);
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Chat", state.placements[1].name);
+    std::vector<MenuItem> popupTop = {{50001, "Chat (1,2) 2x2"}, {50000, "Mail (0,0) 640x480"}, {0, ""}};
+    std::vector<MenuItem> popup = menuItems(state.popupMenu);
+    EXPECT_EQ(popupTop, std::vector<MenuItem>(popup.begin(), popup.begin() + 3));
+    std::vector<MenuItem> remove = {{49001, "Chat (1,2) 2x2"}, {49000, "Mail (0,0) 640x480"}};
+    EXPECT_EQ(remove, menuItems(state.removeMenu));
+
+    appendPlacement(state.placements, Placement{"Notes", {5, 5, 15, 25}});
+    addPlacementEntries(state, 2);
+    EXPECT_EQ((MenuItem{50002, "Notes (5,5) 10x20"}), menuItems(state.popupMenu)[0]);
+    EXPECT_EQ((MenuItem{49002, "Notes (5,5) 10x20"}), menuItems(state.removeMenu)[0]);
+
+    // The last position renumbers nothing; a position outside the list changes nothing.
+    removePlacement(state, 2);
+    removePlacement(state, 7);
+    removePlacement(state, -1);
+    EXPECT_EQ(remove, menuItems(state.removeMenu));
+    EXPECT_EQ(2u, state.placements.size());
+}
+
+TEST(PlacementList, HandEditedFileWithMissingCornersLoadsEveryName)
+{
+    AppState& state = startedApp();
+    // Three names but one corner of each kind; a later key must not be read as a corner.
+    test::writeSettingsFile("br: (3,4)\r\nname: A\r\nname: B\r\nname: C\r\ntl: (1,2)\r\nzz: (9,9)\r\n");
+    ASSERT_TRUE(loadSettings(settingsTable(), "Tarnwick.cfg"));
+    loadPlacements(state);
+
+    ASSERT_EQ(3u, state.placements.size());
+    const RECT expected[] = {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const RECT& got = state.placements[i].rect;
+        EXPECT_TRUE(EqualRect(&expected[i], &got)) << "placement " << i << ": got (" << got.left << ","
+                                                   << got.top << "," << got.right << "," << got.bottom << ")";
+    }
+    EXPECT_EQ("C", state.placements[2].name);
+    EXPECT_EQ(3, GetMenuItemCount(state.removeMenu));
+}
+
+TEST(PlacementList, SaveWritesGroupedLinesAndKeepsOtherKeys)
+{
+    AppState& state = startedApp();
+    settingsTable().add("other", "kept");
+    appendPlacement(state.placements, Placement{"Editor", {10, 20, 810, 620}});
+    appendPlacement(state.placements, Placement{"Mail", {0, 0, 640, 480}});
+    savePlacements(state);
+    const std::string expected = "br: (810,620)\r\nbr: (640,480)\r\nname: Editor\r\nname: Mail\r\n"
+                                 "other: kept\r\ntl: (10,20)\r\ntl: (0,0)\r\n";
+    EXPECT_EQ(expected, test::readBytes("Tarnwick.cfg"));
+    savePlacements(state);
+    EXPECT_EQ(expected, test::readBytes("Tarnwick.cfg")) << "a second save leaves the same file";
+
+    state.placements.clear();
+    savePlacements(state);
+    EXPECT_EQ("other: kept\r\n", test::readBytes("Tarnwick.cfg")) << "removed placements leave the file";
+
+    std::remove("Tarnwick.cfg");
+    savePlacements(state);
+    EXPECT_FALSE(test::fileExists("Tarnwick.cfg")) << "no placements anywhere: no file is made";
+}
+
+TEST(PlacementList, ApplyMovesTheTargetAndByNameTakesTheFirstExactMatch)
+{
+    AppState& state = startedApp();
+    test::TestWindow window("Apply target");
+    state.target = window.handle();
+    appendPlacement(state.placements, Placement{"Other", {50, 60, 350, 260}});
+    appendPlacement(state.placements, Placement{"Mail", {100, 80, 500, 380}});
+    appendPlacement(state.placements, Placement{"Mail", {0, 0, 300, 300}});
+
+    applyPlacement(state, state.placements[0]);
+    RECT got{};
+    GetWindowRect(window.handle(), &got);
+    RECT expected{50, 60, 350, 260};
+    EXPECT_TRUE(EqualRect(&expected, &got))
+        << "got (" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ")";
+    EXPECT_EQ(window.handle(), GetForegroundWindow());
+
+    state.currentName = "mail";
+    applyByName(state);
+    GetWindowRect(window.handle(), &got);
+    EXPECT_TRUE(EqualRect(&expected, &got)) << "a name differing in case does not match";
+
+    state.currentName = "Mail";
+    applyByName(state);
+    GetWindowRect(window.handle(), &got);
+    expected = {100, 80, 500, 380};
+    EXPECT_TRUE(EqualRect(&expected, &got))
+        << "got (" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ")";
+}
+
+TEST(PlacementMenus, MoreThanAThousandPlacementsKeepEveryPlacementAndRouteExactly)
+{
+    AppState& state = startedApp();
+    for (int i = 0; i < 1003; ++i)
+        addToTable("P" + std::to_string(i), {i, 0, i + 10, 10});
+    loadPlacements(state);
+    ASSERT_EQ(1003u, state.placements.size());
+    EXPECT_EQ(1000, GetMenuItemCount(state.removeMenu)) << "entries only for positions 0 to 999";
+    EXPECT_EQ(50999u, GetMenuItemID(state.popupMenu, 0));
+    EXPECT_EQ(49999u, GetMenuItemID(state.removeMenu, 0));
+
+    // Removing position 3 moves the placement from 1000 to 999, which now gets its entries.
+    dispatchCommand(state, removeBase + 3);
+    ASSERT_EQ(1002u, state.placements.size());
+    EXPECT_EQ("P1000", state.placements[999].name);
+    EXPECT_EQ(1000, GetMenuItemCount(state.removeMenu));
+    EXPECT_EQ((MenuItem{50999, "P1000 (1000,0) 10x10"}), menuItems(state.popupMenu)[0]);
+    EXPECT_EQ((MenuItem{49999, "P1000 (1000,0) 10x10"}), menuItems(state.removeMenu)[0]);
+    EXPECT_EQ((MenuItem{50998, "P999 (999,0) 10x10"}), menuItems(state.popupMenu)[1]);
+    EXPECT_EQ((MenuItem{49003, "P4 (4,0) 10x10"}), menuItems(state.removeMenu)[996]);
+
+    // The command 49999 removes position 999, never an apply.
+    test::TestWindow window("Big list");
+    state.target = window.handle();
+    dispatchCommand(state, removeBase + 999);
+    EXPECT_EQ(1001u, state.placements.size());
+    EXPECT_EQ("P1001", state.placements[999].name);
+
+    savePlacements(state);
+    settingsTable().eraseKey("name");
+    loadSettings(settingsTable(), "Tarnwick.cfg");
+    EXPECT_EQ(1001u, settingsTable().count("name")) << "every placement reaches the file";
+}
+
+} // namespace
+} // namespace tarnwick

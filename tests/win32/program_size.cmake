@@ -1,0 +1,11 @@
+# Strips a copy of the program and fails when it is larger than LIMIT bytes.
+execute_process(COMMAND "${STRIP}" -o "${COPY}" "${PROGRAM}" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot strip ${PROGRAM}")
+endif()
+file(SIZE "${COPY}" size)
+math(EXPR kib "(${size} + 1023) / 1024")
+message(STATUS "stripped Tarnwick.exe: ${size} bytes (${kib} KiB), limit ${LIMIT} bytes")
+if(size GREATER LIMIT)
+  message(FATAL_ERROR "the stripped program is ${size} bytes, more than ${LIMIT}")
+endif()

@@ -1,0 +1,151 @@
+// The built program as a user's desktop runs it: started as a child process in a folder of its
+// own, found by its window class, told to close, and judged by its exit code and its file.
+#include "support/temp_dir.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tarnwick::test::fileExists;
+using tarnwick::test::readBytes;
+using tarnwick::test::TempDir;
+using tarnwick::test::writeBytes;
+
+// Under Wine the build's paths are Unix paths; the Z: drive reaches them.
+std::string programPath(const char* path)
+{
+    std::string result = path;
+    if (!result.empty() && result[0] == '/')
+        result = "Z:" + result;
+    for (char& c : result)
+        if (c == '/')
+            c = '\\';
+    return result;
+}
+
+class Program {
+public:
+    Program(const char* exe, const std::string& folder)
+    {
+        std::string commandLine = "\"" + programPath(exe) + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  folder.c_str(), &startup, &process_) != FALSE;
+    }
+    ~Program()
+    {
+        if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 99);
+        if (started_) {
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool started() const { return started_; }
+    DWORD id() const { return process_.dwProcessId; }
+
+    // The exit code once the process has ended within `milliseconds`, else STILL_ACTIVE.
+    DWORD exitCode(DWORD milliseconds)
+    {
+        WaitForSingleObject(process_.hProcess, milliseconds);
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+    // The first top-level window of this process with `className` (and `title`, if given).
+    HWND findWindow(const char* className, const char* title = nullptr, DWORD milliseconds = 20000)
+    {
+        for (DWORD waited = 0;; waited += 50) {
+            HWND window = nullptr;
+            while ((window = FindWindowExA(nullptr, window, className, title)) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == id())
+                    return window;
+            }
+            if (waited >= milliseconds || exitCode(50) != STILL_ACTIVE)
+                return nullptr;
+        }
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+TEST(StartUp, WithoutSettingsFileRunsAndCloseEndsWithZeroWritingNothing)
+{
+    TempDir folder;
+    Program first(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(first.started()) << "CreateProcess failed with " << GetLastError();
+    HWND window = first.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window) << "the program shows no window of class TARNWICK";
+    EXPECT_FALSE(IsWindowVisible(window)) << "the window is hidden";
+
+    // A second copy ends at once and leaves the first alone.
+    Program second(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(2u, second.exitCode(20000)) << "the second copy's exit code";
+    EXPECT_EQ(STILL_ACTIVE, first.exitCode(0));
+    EXPECT_TRUE(IsWindow(window));
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, first.exitCode(20000));
+    EXPECT_FALSE(fileExists(folder.file("Tarnwick.cfg"))) << "no placements: no file is made";
+}
+
+TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
+{
+    TempDir folder;
+    // Hand-edited: one "tl" for two names, lines out of order and an unknown key.
+    writeBytes(folder.file("Tarnwick.cfg"), "name: Mail\r\ntl: (-4,-4)\r\nname: Editor\r\nbr: (1284,1004)\r\n"
+                                            "br: (810,620)\r\nzz: other\r\n");
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND window = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window);
+    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nname: Mail\r\nname: Editor\r\n"
+                                 "tl: (-4,-4)\r\ntl: (0,0)\r\nzz: other\r\n";
+
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 20000, &answer));
+    EXPECT_EQ(1u, answer) << "the end of the session may go on";
+    EXPECT_EQ(expected, readBytes(folder.file("Tarnwick.cfg")));
+    EXPECT_EQ(STILL_ACTIVE, program.exitCode(300)) << "the program keeps running";
+
+    writeBytes(folder.file("Tarnwick.cfg"), "");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.exitCode(20000));
+    EXPECT_EQ(expected, readBytes(folder.file("Tarnwick.cfg")));
+}
+
+TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
+{
+    TempDir folder;
+    writeBytes(folder.file("Tarnwick.cfg"), "name: Kept\r\n");
+    Program program(TARNWICK_WITHOUT_ICON_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND box = program.findWindow("#32770", "Error");
+    ASSERT_NE(nullptr, box) << "no \"Error\" box";
+    HWND text = FindWindowExA(box, nullptr, "Static", nullptr);
+    char message[512] = {};
+    // The box's first static control may be the icon; find the one with text.
+    while (text && GetWindowTextA(text, message, sizeof message) == 0)
+        text = FindWindowExA(box, text, "Static", nullptr);
+    EXPECT_NE(0u, std::string(message).size()) << "the box shows the system's text";
+    EXPECT_EQ(nullptr, program.findWindow("TARNWICK", nullptr, 0)) << "start-up stopped before the window";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(1u, program.exitCode(20000));
+    EXPECT_EQ("name: Kept\r\n", readBytes(folder.file("Tarnwick.cfg"))) << "nothing is saved";
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "win32_test_support.h"
+
+#include "app/main.h"
+#include "settings/settings_table.h"
+#include "stores/placement_menus.h"
+#include "support/temp_dir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace tarnwick::test {
+
+namespace {
+
+const char* targetClassName()
+{
+    static const char* name = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = "TarnwickTestTarget";
+        RegisterClassA(&windowClass);
+        return "TarnwickTestTarget";
+    }();
+    return name;
+}
+
+MessageWatch::Handler* activeWatch = nullptr;
+
+LRESULT CALLBACK watchHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && activeWatch)
+        (*activeWatch)(*reinterpret_cast<const CWPRETSTRUCT*>(lParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TestWindow::TestWindow(const std::string& title, RECT rect)
+{
+    handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_BORDER | WS_VISIBLE,
+                              rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    pumpMessages();
+}
+
+TestWindow::~TestWindow()
+{
+    DestroyWindow(handle_);
+    pumpMessages();
+}
+
+MessageWatch::MessageWatch(Handler onMessage)
+{
+    activeWatch = new Handler(std::move(onMessage));
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, watchHook, nullptr, GetCurrentThreadId());
+}
+
+MessageWatch::~MessageWatch()
+{
+    UnhookWindowsHookEx(hook_);
+    delete activeWatch;
+    activeWatch = nullptr;
+}
+
+std::string driveNextDialog(DialogAction action, const char* name, const std::function<void()>& body)
+{
+    std::string caption;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message != WM_INITDIALOG)
+            return;
+        HWND dialog = message.hwnd;
+        char text[256] = {};
+        GetWindowTextA(dialog, text, sizeof text);
+        caption = text;
+        if (name)
+            SetDlgItemTextA(dialog, 1000, name);
+        switch (action) {
+        case DialogAction::ok:
+            PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            break;
+        case DialogAction::cancelButton:
+            PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            break;
+        case DialogAction::escape: {
+            HWND focus = GetDlgItem(dialog, 1000);
+            PostMessageA(focus ? focus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+            break;
+        }
+        case DialogAction::closeBox:
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+    });
+    body();
+    return caption;
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void clearSettings()
+{
+    SettingsTable& table = settingsTable();
+    while (!table.empty())
+        table.eraseKey((*table.begin()).first);
+}
+
+void writeSettingsFile(const std::string& bytes)
+{
+    std::FILE* file = std::fopen("Tarnwick.cfg", "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+AppState& startedApp()
+{
+    static TempDir* folder = [] {
+        auto* dir = new TempDir;
+        std::filesystem::current_path(dir->path());
+        startUp(GetModuleHandleA(nullptr), appState());
+        return dir;
+    }();
+    (void)folder;
+    AppState& state = appState();
+    while (!state.placements.empty())
+        removePlacement(state, static_cast<int>(state.placements.size()) - 1);
+    state.target = nullptr;
+    state.currentName.clear();
+    state.targetRect = {};
+    ShowWindow(state.window, SW_HIDE);
+    clearSettings();
+    std::remove("Tarnwick.cfg");
+    resetAbandonedRun();
+    pumpMessages();
+    return state;
+}
+
+COLORREF screenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+} // namespace tarnwick::test

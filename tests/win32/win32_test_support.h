@@ -1,0 +1,63 @@
+// Helpers for the Win32 tests: windows to act on, a hook that drives modal loops the way a
+// user would, and the one started program state that the routing tests share.
+#pragma once
+
+#include "app/app_state.h"
+#include "support/temp_dir.h"
+
+#include <functional>
+#include <string>
+
+namespace tarnwick::test {
+
+// A visible top-level window of the test, destroyed at the end of its scope.
+class TestWindow {
+public:
+    explicit TestWindow(const std::string& title, RECT rect = {200, 150, 600, 450});
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    HWND handle() const { return handle_; }
+
+private:
+    HWND handle_ = nullptr;
+};
+
+// Calls `onMessage` after every message that a window of this thread has handled (a
+// WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop.
+class MessageWatch {
+public:
+    using Handler = std::function<void(const CWPRETSTRUCT&)>;
+    explicit MessageWatch(Handler onMessage);
+    ~MessageWatch();
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+
+private:
+    HHOOK hook_ = nullptr;
+};
+
+// What a test does to the next dialog that opens.
+enum class DialogAction { ok, cancelButton, escape, closeBox };
+
+// Runs `body` while the next dialog that opens gets `name` in its name box (unless `name` is
+// null) and then `action`. Returns the dialog's caption as it was when it opened.
+std::string driveNextDialog(DialogAction action, const char* name, const std::function<void()>& body);
+
+// Dispatches the messages already queued for this thread (no WM_QUIT expected).
+void pumpMessages();
+
+// Empties the process's settings table.
+void clearSettings();
+
+// Writes the settings file into the current folder.
+void writeSettingsFile(const std::string& bytes);
+
+// The program started in this process (window, menus, tray icon) in a folder of its own that
+// is the current folder, and reset to no placements, no target and an empty name.
+AppState& startedApp();
+
+// Pixel colour of the screen.
+COLORREF screenPixel(int x, int y);
+
+} // namespace tarnwick::test
