@@ -323,6 +323,30 @@ e2e_popup_open() {
 
 e2e_keys() { xdotool key --delay 60 "$@"; }
 
+# The virtual display has no window manager and so no X keyboard focus: keys go to the window
+# under the pointer, and Wine hands them to the foreground window. A person looks at the dialog
+# they type into; the pointer rests on its caption likewise.
+e2e_point_at_dialog() {
+  local rect
+  rect=$(probe show '#32770' "$1" | sed -n 's/^rect //p')
+  [[ -n "$rect" ]] || e2e_fail "no dialog \"$1\" to point at"
+  set -- $rect
+  xdotool mousemove "$((($1 + $3) / 2))" "$(($2 + 8))"
+}
+
+# e2e_dialog_keys CAPTION KEY...: keys pressed with the pointer on that dialog.
+e2e_dialog_keys() {
+  e2e_point_at_dialog "$1"
+  shift
+  e2e_keys "$@"
+}
+
+# e2e_dialog_type CAPTION TEXT: text typed with the pointer on that dialog.
+e2e_dialog_type() {
+  e2e_point_at_dialog "$1"
+  xdotool type --delay 40 "$2"
+}
+
 # e2e_frame_is STATE [LEFT TOP RIGHT BOTTOM]: the preview frame (the program's own window) is
 # hidden, or shown over that rectangle.
 e2e_frame_is() {
@@ -379,6 +403,32 @@ e2e_click_dialog_item() {
     print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }')
   [[ -n "$centre" ]] || e2e_fail "no control $2 in the dialog \"$1\" to click"
   xdotool mousemove $centre click 1
+}
+
+# e2e_dialog_text_has CAPTION TEXT: a control of that dialog shows a text that begins with TEXT.
+e2e_dialog_text_has() {
+  local texts
+  texts=$(probe show '#32770' "$1" | awk '$1 == "child" { sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, ""); print }')
+  echo "texts of \"$1\": $texts"
+  grep -qF -- "$2" <<<"$texts"
+}
+
+# The message box's text is its static control; the system's texts end with a full stop.
+e2e_error_text_given() {
+  local texts
+  texts=$(probe show '#32770' Error | awk '$1 == "child" && $3 == "Static" { sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, ""); print }')
+  echo "texts of the error box: $texts"
+  grep -q '[[:alpha:]].*\.' <<<"$texts"
+}
+
+# e2e_dialog_screenshot NAME CAPTION: the dialog with a margin around it.
+e2e_dialog_screenshot() {
+  local rect
+  rect=$(probe show '#32770' "$2" | sed -n 's/^rect //p')
+  [[ -n "$rect" ]] || e2e_fail "no dialog \"$2\" for the screenshot $1"
+  set -- "$1" $rect
+  local left=$(($2 > 24 ? $2 - 24 : 0)) top=$(($3 > 24 ? $3 - 24 : 0))
+  e2e_screenshot "$1" "$left" "$top" "$(($4 + 24 - left))" "$(($5 + 24 - top))"
 }
 
 e2e_dialog_gone() {

@@ -7,7 +7,8 @@
 //                                 any): "visible", "rect", "title" and one "child" line per
 //                                 control (id, class, screen rect, text); exits with 1 when there is none
 //   probe count CLASS TITLE       number of visible top-level windows with that class and title
-//   probe foreground              class and title of the foreground window
+//   probe foreground              class and title of the foreground window, and the class and
+//                                 control id of the keyboard focus in its thread
 //   probe activate CLASS TITLE    brings that window to the foreground
 //   probe tooltips                text of every visible tooltip window
 //   probe region CLASS TITLE X Y [X Y ...]
@@ -126,6 +127,12 @@ int foreground() {
     return 0;
   }
   std::printf("class %s\ntitle %s\n", className(window).c_str(), windowText(window).c_str());
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus)
+    std::printf("focus %s %d\n", className(thread.hwndFocus).c_str(), GetDlgCtrlID(thread.hwndFocus));
+  else
+    std::printf("focus none\n");
   return 0;
 }
 

@@ -23,9 +23,8 @@ e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
 e2e_log "store dialog shown"
 
-e2e_click_dialog_item "$caption" 1000
-e2e_keys End shift+Home
-xdotool type --delay 40 "Desk left"
+# The name starts selected in the name box: typing replaces it.
+e2e_dialog_type "$caption" "Desk left"
 e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$caption" 1000 "Desk left"
 e2e_screenshot store-dialog
 e2e_click_dialog_item "$caption" 1
