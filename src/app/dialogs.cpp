@@ -18,6 +18,10 @@ void initStoreDialog(HWND dialog, AppState& state)
 {
     SetDlgItemTextA(dialog, IDC_NAME, state.currentName.c_str());
     SetWindowTextA(dialog, storeCaption(state.targetRect).c_str());
+    // The keyboard starts in the name box with the name selected, so typing replaces it and
+    // Enter and Escape work at once; without a focus the dialog would ignore the keyboard.
+    // Posted, so it takes effect once the dialog is shown and active.
+    PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_NAME)), TRUE);
 }
 
 void confirmStoreDialog(HWND dialog, WPARAM wParam, AppState& state)
@@ -84,7 +88,8 @@ INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             EndDialog(dialog, static_cast<INT_PTR>(wParam));
             return TRUE;
         }
-        return FALSE;
+        // TRUE from WM_INITDIALOG puts the focus on OK, so Enter and Escape close the box.
+        return message == WM_INITDIALOG ? TRUE : FALSE;
     });
 }
 
