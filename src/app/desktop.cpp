@@ -1,14 +1,15 @@
 #include "app/desktop.h"
 
+#include <cstring>
+
 namespace tarnwick {
 
 std::string windowTitle(HWND window)
 {
-    char title[128];
-    int length = GetWindowTextA(window, title, sizeof title);
-    if (length <= 0)
+    char title[128] = {};
+    if (!window || GetWindowTextA(window, title, sizeof title) <= 0)
         return {};
-    return std::string(title, static_cast<std::size_t>(length));
+    return std::string(title, strnlen(title, sizeof title - 1));
 }
 
 std::string systemErrorText(DWORD code)

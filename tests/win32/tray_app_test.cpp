@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace tarnwick {
@@ -100,8 +101,10 @@ TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
         {127, "Tarnwick - store [" + std::string(44, 't') + "]"},
     };
     AppState& state = startedApp();
+    std::vector<std::unique_ptr<TestWindow>> windows; // a new window each time, so each is a new target
     for (const Case& c : cases) {
-        TestWindow window(std::string(c.titleLength, 't'));
+        windows.push_back(std::make_unique<TestWindow>(std::string(c.titleLength, 't')));
+        TestWindow& window = *windows.back();
         SetForegroundWindow(window.handle());
         tray(state, WM_MOUSEMOVE);
         EXPECT_EQ(window.handle(), state.target);
@@ -169,10 +172,7 @@ TEST(Tray, CaptureIgnoresOwnWindowAndSameTargetAndTakesANullForeground)
     EXPECT_EQ("First window", state.currentName);
 
     // No window in front, after a target was taken: the null window becomes the target.
-    {
-        TestWindow second("Second window");
-        SetForegroundWindow(second.handle());
-    }
+    SetForegroundWindow(GetDesktopWindow());
     if (GetForegroundWindow() != nullptr)
         GTEST_SKIP() << "the desktop always keeps a window in front";
     tray(state, WM_MOUSEMOVE);

@@ -38,17 +38,34 @@ LRESULT CALLBACK watchHook(int code, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+// Wine without a window manager takes about two seconds to take down a mapped window, so test
+// windows are kept for the whole run and handed out again.
+std::vector<HWND>& freeTestWindows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
 TestWindow::TestWindow(const std::string& title, RECT rect)
 {
-    handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_BORDER | WS_VISIBLE,
-                              rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    auto& spare = freeTestWindows();
+    if (spare.empty()) {
+        handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    } else {
+        handle_ = spare.back();
+        spare.pop_back();
+        SetWindowTextA(handle_, title.c_str());
+        SetWindowPos(handle_, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOACTIVATE);
+    }
     pumpMessages();
 }
 
 TestWindow::~TestWindow()
 {
-    DestroyWindow(handle_);
+    freeTestWindows().push_back(handle_);
     pumpMessages();
 }
 
