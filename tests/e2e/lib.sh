@@ -12,7 +12,8 @@
 #   --target EXE          target_window.exe, the user's other application
 #   --probe EXE           probe.exe, which looks at windows from inside Wine
 #   --work DIR            where working folders and the template prefix are kept
-#   --screenshots DIR     where the screenshots a scenario takes are kept (default: its folder)
+#   --screenshots DIR     where the screenshots a scenario takes are kept (default: the folder
+#                         named by TARNWICK_E2E_SCREENSHOTS, else the scenario's own folder)
 
 set -uo pipefail
 
@@ -146,7 +147,8 @@ e2e_begin() {
   rm -rf "$E2E_DIR"
   mkdir -p "$E2E_DIR/run"
   E2E_RUN="$E2E_DIR/run"
-  E2E_SHOTS=${E2E_SHOTS:-$E2E_DIR}
+  E2E_SHOTS=${E2E_SHOTS:-${TARNWICK_E2E_SCREENSHOTS:-$E2E_DIR}}
+  E2E_SHOTS=$(realpath -m "$E2E_SHOTS")
   mkdir -p "$E2E_SHOTS"
   trap e2e_cleanup EXIT
   trap 'e2e_fail "interrupted"' INT TERM

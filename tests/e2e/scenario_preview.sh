@@ -25,7 +25,7 @@ e2e_wait 10 "the frame over Full, at negative coordinates" e2e_frame_is shown $f
 e2e_keys Down
 e2e_wait 10 "the frame to jump to Editor" e2e_frame_is shown $editor
 e2e_check "the frame to be a ring two pixels wide" e2e_frame_is_ring 2
-e2e_screenshot preview
+e2e_screenshot preview 0 0 1000 760
 e2e_log "the frame follows the highlighted entry"
 
 # Past the apply entries: Remove, then About.
