@@ -122,50 +122,43 @@ DWORD processOf(HWND window)
     return id;
 }
 
+// Every top-level window, for the searches below.
+BOOL CALLBACK collectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> topLevelWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 // Every visible top-level window of the program with that class.
 std::vector<HWND> visibleWindows(const Program& program, const char* wantedClass)
 {
-    struct Search {
-        DWORD process;
-        const char* wantedClass;
-        std::vector<HWND> found;
-    } search{program.process.dwProcessId, wantedClass, {}};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (processOf(window) == s->process && IsWindowVisible(window) &&
-                className(window) == s->wantedClass)
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window : topLevelWindows())
+        if (processOf(window) == program.process.dwProcessId && IsWindowVisible(window) &&
+            className(window) == wantedClass)
+            found.push_back(window);
+    return found;
 }
 
 // Windows of the program, top-level and child, visible or not.
 int windowCount(const Program& program)
 {
-    struct Count {
-        DWORD process;
-        int windows;
-    } count{program.process.dwProcessId, 0};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(context);
-            if (processOf(window) != c->process)
-                return TRUE;
-            ++c->windows;
-            EnumChildWindows(
-                window,
-                [](HWND, LPARAM inner) -> BOOL {
-                    ++reinterpret_cast<Count*>(inner)->windows;
-                    return TRUE;
-                },
-                context);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count.windows;
+    int count = 0;
+    for (HWND window : topLevelWindows()) {
+        if (processOf(window) != program.process.dwProcessId)
+            continue;
+        std::vector<HWND> children;
+        EnumChildWindows(window, collectWindow, reinterpret_cast<LPARAM>(&children));
+        count += 1 + static_cast<int>(children.size());
+    }
+    return count;
 }
 
 // Wine answers GetGuiResources with 0. Its GDI keeps the process's handle table where Windows
