@@ -478,6 +478,11 @@ TEST(Failure, AFailedGuardedCallEndsTheRunThroughTheEntry)
     EXPECT_FALSE(quitPosted());
     EXPECT_TRUE(IsWindow(window));
 
+    const DWORD unknownCode = 0x2fffffff;
+    if (systemErrorText(unknownCode).empty()) {
+        EXPECT_EQ("Tarnwick failed with system error 805306367.",
+                  errorReportText(std::make_exception_ptr(Win32Error{unknownCode})));
+    }
     EXPECT_EQ("Tarnwick ran out of memory.", errorReportText(std::make_exception_ptr(std::bad_alloc())));
     EXPECT_EQ("Tarnwick met an unexpected error.", errorReportText(std::make_exception_ptr(LookupFailure{})));
 }
