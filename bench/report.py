@@ -217,8 +217,10 @@ def wine_sections(report, samples):
         verdict = report.verdict(f"{title} vs the minimal tray program", ratio, 1.2)
         fmt = (lambda v: f"{v:,.0f} ms") if unit == "ms" else (lambda v: f"{v / 1024:,.1f} MiB")
         rows.append([title, fmt(median(ours)), fmt(median(base)), f"{ratio:.2f}x", "≤ 1.2x", verdict,
+                     f"{fmt(min(ours))} – {fmt(max(ours))}", f"{fmt(min(base))} – {fmt(max(base))}",
                      str(len(ours))])
-    report.table(["figure", "Tarnwick", "minimal tray", "ratio", "budget", "", "runs each"], rows)
+    report.table(["figure", "Tarnwick", "minimal tray", "ratio", "budget", "", "Tarnwick's range",
+                  "minimal's range", "runs each"], rows)
 
     report.add("## Under Wine: opening the popup", "",
                "The right click posted to Tarnwick's window as its tray callback (WM_RBUTTONDOWN), timed "
@@ -228,9 +230,10 @@ def wine_sections(report, samples):
     none = samples.get(("popup_ms", "none"), [])
     if not many or not none:
         raise SystemExit("no Wine samples for the popup")
-    report.table(["figure", "measured", "baseline (no placements)", "ratio", "runs"],
+    report.table(["figure", "measured", "baseline (no placements)", "ratio", "range", "runs"],
                  [["popup with 1,000 placements", f"{median(many):,.0f} ms", f"{median(none):,.0f} ms",
-                   f"{median(many) / median(none):.2f}x", str(len(many))]])
+                   f"{median(many) / median(none):.2f}x", f"{min(many):,.0f} – {max(many):,.0f} ms",
+                   str(len(many))]])
 
 
 def main():
