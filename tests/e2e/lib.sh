@@ -34,7 +34,7 @@ e2e_fail() {
   E2E_FAILED=1
   printf '[%s %s] FAILED: %s\n' "$(date +%T)" "$E2E_NAME" "$*" >&2
   if [[ -n "${DISPLAY:-}" && -n "$E2E_DIR" ]]; then
-    import -window root "$E2E_DIR/failure.png" 2>/dev/null &&
+    timeout 20 import -window root "$E2E_DIR/failure.png" 2>/dev/null &&
       printf 'desktop at the failure: %s\n' "$E2E_DIR/failure.png" >&2
     "$E2E_WINE" "$E2E_PROBE" list 2>/dev/null | grep -v 'visible no' >&2
   fi
@@ -111,7 +111,7 @@ e2e_start_display() {
   export DISPLAY=":$(head -n1 "$display_file")"
   e2e_wait 20 "display $DISPLAY to answer" xdpyinfo
   # A plain desktop colour instead of black, for readable screenshots.
-  display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null
+  timeout 10 display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null
   e2e_log "display $DISPLAY"
 }
 
@@ -444,9 +444,9 @@ e2e_dialog_gone() {
 e2e_screenshot() {
   local file="$E2E_SHOTS/$1.png"
   if (($# == 5)); then
-    import -window root -crop "$4x$5+$2+$3" +repage "$file" || e2e_fail "screenshot $1 failed"
+    timeout 20 import -window root -crop "$4x$5+$2+$3" +repage "$file" || e2e_fail "screenshot $1 failed"
   else
-    import -window root "$file" || e2e_fail "screenshot $1 failed"
+    timeout 20 import -window root "$file" || e2e_fail "screenshot $1 failed"
   fi
   e2e_log "screenshot $file"
 }
