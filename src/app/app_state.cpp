@@ -45,10 +45,13 @@ struct AbandonState {
     std::vector<HWND> openDialogs;
 };
 
+// Built before WinMain runs and so taken down after every object made on first use: a message
+// that arrives while those go away still finds it.
+AbandonState abandoned;
+
 AbandonState& abandonState()
 {
-    static AbandonState state;
-    return state;
+    return abandoned;
 }
 
 } // namespace
