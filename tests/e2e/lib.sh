@@ -451,6 +451,28 @@ e2e_screenshot() {
   e2e_log "screenshot $file"
 }
 
+# e2e_highlighted_row: "TOP BOTTOM", the screen rows of the highlighted item of the open popup,
+# read from the screen: the rows drawn in the highlight colour near the popup's left edge.
+e2e_highlighted_row() {
+  local rect colour
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  colour=$(probe highlight)
+  [[ -n "$rect" ]] || { echo "no open menu"; return 1; }
+  set -- $rect
+  timeout 20 import -window root -crop "1x$(($4 - $2))+$(($1 + 6))+$2" +repage -depth 8 txt:- |
+    awk -v top="$2" -v colour="$colour" 'NR > 1 && $3 == colour {
+      split($1, at, /[,:]/); y = at[2] + top; if (first == "") first = y; last = y }
+      END { if (first == "") { print "no highlighted item"; exit 1 } print first, last }'
+}
+
+# e2e_point_at_row "TOP BOTTOM": the pointer onto the middle of that row of the open popup.
+e2e_point_at_row() {
+  local rect
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  set -- $1 $rect
+  xdotool mousemove "$((($3 + $5) / 2))" "$((($1 + $2) / 2))"
+}
+
 # e2e_menu_screenshot NAME: the open popup with the tray icon above it and a margin.
 e2e_menu_screenshot() {
   local rect

@@ -15,6 +15,7 @@
 //                                 for each point (relative to the window's top left corner),
 //                                 "in" or "out" of the window's region; "no region" when the
 //                                 window has none
+//   probe highlight               the colour of highlighted menu items, as #RRGGBB
 //   probe send CLASS TITLE MESSAGE
 //                                 sends MESSAGE (a number) with no parameters and prints the result
 //   probe post CLASS TITLE MESSAGE
@@ -173,6 +174,12 @@ int region(const char* wantedClass, const char* wantedTitle, int count, char** p
   return 0;
 }
 
+int highlight() {
+  COLORREF colour = GetSysColor(COLOR_MENUHILIGHT);
+  std::printf("#%02X%02X%02X\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return 0;
+}
+
 int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wait) {
   HWND window = findWindow(wantedClass, wantedTitle);
   if (!window) {
@@ -191,7 +198,7 @@ int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wa
 
 int usage() {
   std::printf("usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
-              " | region CLASS TITLE X Y... | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
+              " | region CLASS TITLE X Y... | highlight | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
   return 2;
 }
 
@@ -206,6 +213,7 @@ int main(int argc, char** argv) {
   if (command == "foreground" && argc == 2) return foreground();
   if (command == "activate" && argc == 4) return activate(argv[2], argv[3]);
   if (command == "tooltips" && argc == 2) return tooltips();
+  if (command == "highlight" && argc == 2) return highlight();
   if (command == "region" && argc >= 6 && argc % 2 == 0)
     return region(argv[2], argv[3], argc - 4, argv + 4);
   if ((command == "send" || command == "post") && argc == 5)

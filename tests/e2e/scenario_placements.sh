@@ -37,9 +37,13 @@ e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
 e2e_log "the popup lists Chat, Editor, Mail"
 
-# Applying Mail (the third entry) to the window.
+# Applying Mail (the third entry) to the window, chosen with a click.
 e2e_popup_open
-e2e_keys Down Down Down Return
+e2e_keys Down Down Down
+e2e_wait 10 "the third entry to be Mail's" e2e_frame_is shown $mail
+mail_row=$(e2e_highlighted_row) || e2e_fail "Mail's entry is not drawn highlighted: $mail_row"
+e2e_point_at_row "$mail_row"
+xdotool click 1
 e2e_wait 15 "the window to move onto Mail's rectangle and come to the front" \
   e2e_target_placed Editor $mail
 e2e_log "applying Mail moved the window"

@@ -28,14 +28,23 @@ e2e_check "the frame to be a ring two pixels wide" e2e_frame_is_ring 2
 e2e_screenshot preview 0 0 1000 760
 e2e_log "the frame follows the highlighted entry"
 
+editor_row=$(e2e_highlighted_row) || e2e_fail "the Editor entry is not drawn highlighted: $editor_row"
+
 # Past the apply entries: Remove, then About.
 e2e_keys Down
 e2e_wait 10 "the frame to hide on the Remove item" e2e_frame_is hidden
 e2e_keys Down
 sleep 0.3
 e2e_check "no frame on the About item" e2e_frame_is hidden
+about_row=$(e2e_highlighted_row) || e2e_fail "the About item is not drawn highlighted: $about_row"
 e2e_keys Up Up
 e2e_wait 10 "the frame back over Editor" e2e_frame_is shown $editor
+
+# The same with the pointer: from Editor straight onto About, and back.
+e2e_point_at_row "$about_row"
+e2e_wait 10 "the frame to hide when the pointer moves from Editor onto About" e2e_frame_is hidden
+e2e_point_at_row "$editor_row"
+e2e_wait 10 "the frame over Editor when the pointer rests on its entry" e2e_frame_is shown $editor
 e2e_keys Escape
 e2e_wait 10 "Escape to close the popup" e2e_menus_open 0
 e2e_check "no frame after Escape" e2e_frame_is hidden
