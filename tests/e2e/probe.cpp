@@ -32,192 +32,225 @@ namespace {
 
 // Cross-process text reads go through WM_GETTEXT, which Wine marshals; GetWindowTextA would only
 // return the creation title of another process's window.
-std::string windowText(HWND window) {
-  char text[1024] = "";
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                           SMTO_ABORTIFHUNG, 2000, &copied))
-    return "<no answer>";
-  return std::string(text, copied < sizeof text ? copied : sizeof text - 1);
+std::string windowText(HWND window)
+{
+    char text[1024] = "";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 2000, &copied))
+        return "<no answer>";
+    return std::string(text, copied < sizeof text ? copied : sizeof text - 1);
 }
 
-std::string className(HWND window) {
-  char name[256] = "";
-  GetClassNameA(window, name, sizeof name);
-  return name;
+std::string className(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
 }
 
-bool matches(HWND window, const char* wantedClass, const char* wantedTitle) {
-  if (std::strcmp(wantedClass, "-") != 0 && className(window) != wantedClass) return false;
-  if (std::strcmp(wantedTitle, "-") != 0 && windowText(window) != wantedTitle) return false;
-  return true;
+bool matches(HWND window, const char* wantedClass, const char* wantedTitle)
+{
+    if (std::strcmp(wantedClass, "-") != 0 && className(window) != wantedClass)
+        return false;
+    if (std::strcmp(wantedTitle, "-") != 0 && windowText(window) != wantedTitle)
+        return false;
+    return true;
 }
 
-std::vector<HWND> topLevelWindows() {
-  std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND window, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
-  return windows;
+std::vector<HWND> topLevelWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
 }
 
 // Visible windows first, so a shown popup wins over a hidden one of the same class.
-HWND findWindow(const char* wantedClass, const char* wantedTitle) {
-  HWND hidden = nullptr;
-  for (HWND window : topLevelWindows()) {
-    if (!matches(window, wantedClass, wantedTitle)) continue;
-    if (IsWindowVisible(window)) return window;
-    if (!hidden) hidden = window;
-  }
-  return hidden;
+HWND findWindow(const char* wantedClass, const char* wantedTitle)
+{
+    HWND hidden = nullptr;
+    for (HWND window : topLevelWindows()) {
+        if (!matches(window, wantedClass, wantedTitle))
+            continue;
+        if (IsWindowVisible(window))
+            return window;
+        if (!hidden)
+            hidden = window;
+    }
+    return hidden;
 }
 
-void printRect(const char* label, HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  std::printf("%s %ld %ld %ld %ld\n", label, rect.left, rect.top, rect.right, rect.bottom);
-}
-
-int list() {
-  for (HWND window : topLevelWindows()) {
+void printRect(const char* label, HWND window)
+{
     RECT rect{};
     GetWindowRect(window, &rect);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    std::printf("%p pid %lu class \"%s\" title \"%s\" visible %s rect %ld %ld %ld %ld\n",
-                static_cast<void*>(window), process, className(window).c_str(),
-                windowText(window).c_str(), IsWindowVisible(window) ? "yes" : "no", rect.left,
-                rect.top, rect.right, rect.bottom);
-  }
-  return 0;
+    std::printf("%s %ld %ld %ld %ld\n", label, rect.left, rect.top, rect.right, rect.bottom);
 }
 
-int show(const char* wantedClass, const char* wantedTitle) {
-  HWND window = findWindow(wantedClass, wantedTitle);
-  if (!window) {
-    std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
-    return 1;
-  }
-  std::printf("visible %s\n", IsWindowVisible(window) ? "yes" : "no");
-  printRect("rect", window);
-  std::printf("title %s\n", windowText(window).c_str());
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT rect{};
-    GetWindowRect(child, &rect);
-    std::printf("child %d %s %ld %ld %ld %ld %s\n", GetDlgCtrlID(child), className(child).c_str(),
-                rect.left, rect.top, rect.right, rect.bottom, windowText(child).c_str());
-  }
-  return 0;
-}
-
-int count(const char* wantedClass, const char* wantedTitle) {
-  int visible = 0;
-  for (HWND window : topLevelWindows())
-    if (IsWindowVisible(window) && matches(window, wantedClass, wantedTitle)) ++visible;
-  std::printf("%d\n", visible);
-  return 0;
-}
-
-int foreground() {
-  HWND window = GetForegroundWindow();
-  if (!window) {
-    std::printf("none\n");
+int list()
+{
+    for (HWND window : topLevelWindows()) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        std::printf("%p pid %lu class \"%s\" title \"%s\" visible %s rect %ld %ld %ld %ld\n",
+                    static_cast<void*>(window), process, className(window).c_str(),
+                    windowText(window).c_str(), IsWindowVisible(window) ? "yes" : "no", rect.left, rect.top,
+                    rect.right, rect.bottom);
+    }
     return 0;
-  }
-  std::printf("class %s\ntitle %s\n", className(window).c_str(), windowText(window).c_str());
-  GUITHREADINFO thread{};
-  thread.cbSize = sizeof thread;
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus)
-    std::printf("focus %s %d\n", className(thread.hwndFocus).c_str(), GetDlgCtrlID(thread.hwndFocus));
-  else
-    std::printf("focus none\n");
-  return 0;
 }
 
-int activate(const char* wantedClass, const char* wantedTitle) {
-  HWND window = findWindow(wantedClass, wantedTitle);
-  if (!window) {
-    std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
-    return 1;
-  }
-  SetForegroundWindow(window);
-  return foreground();
+int show(const char* wantedClass, const char* wantedTitle)
+{
+    HWND window = findWindow(wantedClass, wantedTitle);
+    if (!window) {
+        std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
+        return 1;
+    }
+    std::printf("visible %s\n", IsWindowVisible(window) ? "yes" : "no");
+    printRect("rect", window);
+    std::printf("title %s\n", windowText(window).c_str());
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        std::printf("child %d %s %ld %ld %ld %ld %s\n", GetDlgCtrlID(child), className(child).c_str(),
+                    rect.left, rect.top, rect.right, rect.bottom, windowText(child).c_str());
+    }
+    return 0;
 }
 
-int tooltips() {
-  for (HWND window : topLevelWindows())
-    if (IsWindowVisible(window) && className(window) == "tooltips_class32")
-      std::printf("tooltip %s\n", windowText(window).c_str());
-  return 0;
+int count(const char* wantedClass, const char* wantedTitle)
+{
+    int visible = 0;
+    for (HWND window : topLevelWindows())
+        if (IsWindowVisible(window) && matches(window, wantedClass, wantedTitle))
+            ++visible;
+    std::printf("%d\n", visible);
+    return 0;
 }
 
-int region(const char* wantedClass, const char* wantedTitle, int count, char** points) {
-  HWND window = findWindow(wantedClass, wantedTitle);
-  if (!window) {
-    std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
-    return 1;
-  }
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  if (GetWindowRgn(window, shape) == ERROR) {
-    std::printf("no region\n");
+int foreground()
+{
+    HWND window = GetForegroundWindow();
+    if (!window) {
+        std::printf("none\n");
+        return 0;
+    }
+    std::printf("class %s\ntitle %s\n", className(window).c_str(), windowText(window).c_str());
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus)
+        std::printf("focus %s %d\n", className(thread.hwndFocus).c_str(), GetDlgCtrlID(thread.hwndFocus));
+    else
+        std::printf("focus none\n");
+    return 0;
+}
+
+int activate(const char* wantedClass, const char* wantedTitle)
+{
+    HWND window = findWindow(wantedClass, wantedTitle);
+    if (!window) {
+        std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
+        return 1;
+    }
+    SetForegroundWindow(window);
+    return foreground();
+}
+
+int tooltips()
+{
+    for (HWND window : topLevelWindows())
+        if (IsWindowVisible(window) && className(window) == "tooltips_class32")
+            std::printf("tooltip %s\n", windowText(window).c_str());
+    return 0;
+}
+
+int region(const char* wantedClass, const char* wantedTitle, int count, char** points)
+{
+    HWND window = findWindow(wantedClass, wantedTitle);
+    if (!window) {
+        std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
+        return 1;
+    }
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(window, shape) == ERROR) {
+        std::printf("no region\n");
+        DeleteObject(shape);
+        return 0;
+    }
+    for (int i = 0; i + 1 < count; i += 2) {
+        int x = std::atoi(points[i]), y = std::atoi(points[i + 1]);
+        std::printf("%d %d %s\n", x, y, PtInRegion(shape, x, y) ? "in" : "out");
+    }
     DeleteObject(shape);
     return 0;
-  }
-  for (int i = 0; i + 1 < count; i += 2) {
-    int x = std::atoi(points[i]), y = std::atoi(points[i + 1]);
-    std::printf("%d %d %s\n", x, y, PtInRegion(shape, x, y) ? "in" : "out");
-  }
-  DeleteObject(shape);
-  return 0;
 }
 
-int highlight() {
-  COLORREF colour = GetSysColor(COLOR_MENUHILIGHT);
-  std::printf("#%02X%02X%02X\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-  return 0;
+int highlight()
+{
+    COLORREF colour = GetSysColor(COLOR_MENUHILIGHT);
+    std::printf("#%02X%02X%02X\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return 0;
 }
 
-int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wait) {
-  HWND window = findWindow(wantedClass, wantedTitle);
-  if (!window) {
-    std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
-    return 1;
-  }
-  if (!wait) return PostMessageA(window, message, 0, 0) ? 0 : 1;
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, 0, 0, SMTO_NORMAL, 10000, &result)) {
-    std::printf("error no answer, error %lu\n", GetLastError());
-    return 1;
-  }
-  std::printf("result %lu\n", static_cast<unsigned long>(result));
-  return 0;
+int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wait)
+{
+    HWND window = findWindow(wantedClass, wantedTitle);
+    if (!window) {
+        std::printf("error no window of class \"%s\" titled \"%s\"\n", wantedClass, wantedTitle);
+        return 1;
+    }
+    if (!wait)
+        return PostMessageA(window, message, 0, 0) ? 0 : 1;
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, 0, 0, SMTO_NORMAL, 10000, &result)) {
+        std::printf("error no answer, error %lu\n", GetLastError());
+        return 1;
+    }
+    std::printf("result %lu\n", static_cast<unsigned long>(result));
+    return 0;
 }
 
-int usage() {
-  std::printf("usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
-              " | region CLASS TITLE X Y... | highlight | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
-  return 2;
+int usage()
+{
+    std::printf(
+        "usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
+        " | region CLASS TITLE X Y... | highlight | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
+    return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string command = argv[1];
-  if (command == "list" && argc == 2) return list();
-  if (command == "show" && argc == 4) return show(argv[2], argv[3]);
-  if (command == "count" && argc == 4) return count(argv[2], argv[3]);
-  if (command == "foreground" && argc == 2) return foreground();
-  if (command == "activate" && argc == 4) return activate(argv[2], argv[3]);
-  if (command == "tooltips" && argc == 2) return tooltips();
-  if (command == "highlight" && argc == 2) return highlight();
-  if (command == "region" && argc >= 6 && argc % 2 == 0)
-    return region(argv[2], argv[3], argc - 4, argv + 4);
-  if ((command == "send" || command == "post") && argc == 5)
-    return send(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)),
-                command == "send");
-  return usage();
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string command = argv[1];
+    if (command == "list" && argc == 2)
+        return list();
+    if (command == "show" && argc == 4)
+        return show(argv[2], argv[3]);
+    if (command == "count" && argc == 4)
+        return count(argv[2], argv[3]);
+    if (command == "foreground" && argc == 2)
+        return foreground();
+    if (command == "activate" && argc == 4)
+        return activate(argv[2], argv[3]);
+    if (command == "tooltips" && argc == 2)
+        return tooltips();
+    if (command == "highlight" && argc == 2)
+        return highlight();
+    if (command == "region" && argc >= 6 && argc % 2 == 0)
+        return region(argv[2], argv[3], argc - 4, argv + 4);
+    if ((command == "send" || command == "post") && argc == 5)
+        return send(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)),
+                    command == "send");
+    return usage();
 }

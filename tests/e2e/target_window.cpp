@@ -21,98 +21,113 @@ namespace {
 
 const char className[] = "TarnwickE2ETarget";
 
-LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
+LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int openWindow(const char* title, int left, int top, int width, int height)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = targetProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = className;
+    if (!RegisterClassA(&windowClass)) {
+        std::printf("error RegisterClassA failed with %lu\n", GetLastError());
+        return 2;
+    }
+    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, left, top, width, height, nullptr,
+                                  nullptr, instance, nullptr);
+    if (!window) {
+        std::printf("error CreateWindowExA failed with %lu\n", GetLastError());
+        return 2;
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
+    // A window manager could have moved it while mapping; the scenarios need the exact rectangle.
+    MoveWindow(window, left, top, width, height, TRUE);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
     return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int openWindow(const char* title, int left, int top, int width, int height) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = targetProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = className;
-  if (!RegisterClassA(&windowClass)) {
-    std::printf("error RegisterClassA failed with %lu\n", GetLastError());
+HWND findTarget(const char* title)
+{
+    return FindWindowA(className, title);
+}
+
+int report(const char* title)
+{
+    HWND window = findTarget(title);
+    if (!window) {
+        std::printf("error no target window titled \"%s\"\n", title);
+        return 1;
+    }
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    std::printf("foreground %s\n", GetForegroundWindow() == window ? "yes" : "no");
+    return 0;
+}
+
+int activate(const char* title)
+{
+    HWND window = findTarget(title);
+    if (!window) {
+        std::printf("error no target window titled \"%s\"\n", title);
+        return 1;
+    }
+    SetForegroundWindow(window);
+    std::printf("foreground %s\n", GetForegroundWindow() == window ? "yes" : "no");
+    return 0;
+}
+
+int close(const char* title)
+{
+    HWND window = findTarget(title);
+    if (!window)
+        return 1;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int usage()
+{
+    std::printf("usage: target_window open TITLE LEFT TOP WIDTH HEIGHT | report TITLE | "
+                "activate TITLE | close TITLE\n");
     return 2;
-  }
-  HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, left, top, width, height,
-                                nullptr, nullptr, instance, nullptr);
-  if (!window) {
-    std::printf("error CreateWindowExA failed with %lu\n", GetLastError());
-    return 2;
-  }
-  ShowWindow(window, SW_SHOWNORMAL);
-  // A window manager could have moved it while mapping; the scenarios need the exact rectangle.
-  MoveWindow(window, left, top, width, height, TRUE);
-  SetForegroundWindow(window);
-  UpdateWindow(window);
-  std::printf("ready\n");
-  std::fflush(stdout);
-
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return 0;
 }
 
-HWND findTarget(const char* title) { return FindWindowA(className, title); }
+} // namespace
 
-int report(const char* title) {
-  HWND window = findTarget(title);
-  if (!window) {
-    std::printf("error no target window titled \"%s\"\n", title);
-    return 1;
-  }
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-  std::printf("foreground %s\n", GetForegroundWindow() == window ? "yes" : "no");
-  return 0;
-}
-
-int activate(const char* title) {
-  HWND window = findTarget(title);
-  if (!window) {
-    std::printf("error no target window titled \"%s\"\n", title);
-    return 1;
-  }
-  SetForegroundWindow(window);
-  std::printf("foreground %s\n", GetForegroundWindow() == window ? "yes" : "no");
-  return 0;
-}
-
-int close(const char* title) {
-  HWND window = findTarget(title);
-  if (!window) return 1;
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  return 0;
-}
-
-int usage() {
-  std::printf("usage: target_window open TITLE LEFT TOP WIDTH HEIGHT | report TITLE | "
-              "activate TITLE | close TITLE\n");
-  return 2;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) return usage();
-  const char* command = argv[1];
-  const char* title = argv[2];
-  if (std::strcmp(command, "open") == 0 && argc == 7)
-    return openWindow(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                      std::atoi(argv[6]));
-  if (std::strcmp(command, "report") == 0 && argc == 3) return report(title);
-  if (std::strcmp(command, "activate") == 0 && argc == 3) return activate(title);
-  if (std::strcmp(command, "close") == 0 && argc == 3) return close(title);
-  return usage();
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const char* command = argv[1];
+    const char* title = argv[2];
+    if (std::strcmp(command, "open") == 0 && argc == 7)
+        return openWindow(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                          std::atoi(argv[6]));
+    if (std::strcmp(command, "report") == 0 && argc == 3)
+        return report(title);
+    if (std::strcmp(command, "activate") == 0 && argc == 3)
+        return activate(title);
+    if (std::strcmp(command, "close") == 0 && argc == 3)
+        return close(title);
+    return usage();
 }
