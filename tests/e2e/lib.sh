@@ -444,9 +444,9 @@ e2e_dialog_gone() {
 e2e_screenshot() {
   local file="$E2E_SHOTS/$1.png"
   if (($# == 5)); then
-    timeout 20 import -window root -crop "$4x$5+$2+$3" +repage "$file" || e2e_fail "screenshot $1 failed"
+    timeout 20 import -window root -crop "$4x$5+$2+$3" +repage -strip "$file" || e2e_fail "screenshot $1 failed"
   else
-    timeout 20 import -window root "$file" || e2e_fail "screenshot $1 failed"
+    timeout 20 import -window root -strip "$file" || e2e_fail "screenshot $1 failed"
   fi
   e2e_log "screenshot $file"
 }
