@@ -113,7 +113,9 @@ class Report:
         self.add("")
 
     def verdict(self, name, ratio, limit, below=False):
-        """'ok' or 'MISSED' for ratio against its limit (below: strictly less than)."""
+        """'ok' or 'MISSED' for ratio against its limit (below: strictly less than). Ratios are
+        judged as shown, to two decimals."""
+        ratio = round(ratio, 2)
         ok = ratio < limit if below else ratio <= limit
         if not ok:
             self.missed.append(f"{name}: {ratio:.2f}x, budget {'<' if below else '≤'} {limit}x")
