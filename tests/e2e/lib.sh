@@ -37,6 +37,7 @@ e2e_fail() {
     timeout 20 import -window root "$E2E_DIR/failure.png" 2>/dev/null &&
       printf 'desktop at the failure: %s\n' "$E2E_DIR/failure.png" >&2
     "$E2E_WINE" "$E2E_PROBE" list 2>/dev/null | grep -v 'visible no' >&2
+    printf 'foreground: %s\n' "$("$E2E_WINE" "$E2E_PROBE" foreground 2>/dev/null | tr '\r\n' '  ')" >&2
   fi
   exit 1
 }
