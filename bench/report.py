@@ -249,6 +249,9 @@ def main():
 
     medians, context = load_medians(args.host)
     info = machine()
+    if context.get("date"):
+        # When the benchmarks ran, not when this report was written.
+        info["date"] = context["date"]
     report = Report()
     report.add("# Performance", "",
                "Written by `scripts/bench`; do not edit by hand. Every ratio divides two medians measured in "
