@@ -38,6 +38,7 @@ e2e_fail() {
       printf 'desktop at the failure: %s\n' "$E2E_DIR/failure.png" >&2
     "$E2E_WINE" "$E2E_PROBE" list 2>/dev/null | grep -v 'visible no' >&2
     printf 'foreground: %s\n' "$("$E2E_WINE" "$E2E_PROBE" foreground 2>/dev/null | tr '\r\n' '  ')" >&2
+    printf 'tooltips: %s\n' "$("$E2E_WINE" "$E2E_PROBE" tooltips 2>/dev/null | tr '\r\n' '  ')" >&2
   fi
   exit 1
 }
@@ -75,6 +76,17 @@ e2e_wait() {
   while :; do
     if output=$("$@" 2>&1); then return 0; fi
     ((SECONDS >= deadline)) && e2e_fail "$description: still not so after ${seconds}s; last seen: ${output:-nothing}"
+    sleep 0.2
+  done
+}
+
+# e2e_wait_quietly SECONDS COMMAND...: polls COMMAND until it succeeds; fails (returns 1)
+# without ending the scenario when it does not within SECONDS.
+e2e_wait_quietly() {
+  local deadline=$((SECONDS + $1 * E2E_PATIENCE))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS >= deadline)) && return 1
     sleep 0.2
   done
 }
@@ -286,9 +298,10 @@ e2e_right_click_icon() {
   xdotool click 3
 }
 
+# Both clicks from one xdotool process, 50 ms apart, well inside the double-click time.
 e2e_double_click_icon() {
   e2e_icon_move 0 0
-  xdotool click --repeat 2 --delay 80 1
+  xdotool mousedown 1 mouseup 1 sleep 0.05 mousedown 1 mouseup 1
 }
 
 # e2e_tooltip_is TEXT: the icon's tooltip is shown and reads TEXT. A tooltip goes away after a

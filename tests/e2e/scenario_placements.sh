@@ -52,6 +52,12 @@ e2e_log "applying Mail moved the window"
 # (Wine's tray window takes the activation of a click on it itself, racing the program's own
 # activation of the window; the activation is checked with the menu's apply above.)
 e2e_double_click_icon
+if ! e2e_wait_quietly 10 e2e_target_rect_is Editor $editor; then
+  # Seen once in many runs on a loaded machine: the window stayed put. Say what the desktop
+  # showed, then give the double click one more chance.
+  e2e_log "no move after the double click; foreground: $(probe foreground | tr '\n' ' ')"
+  e2e_double_click_icon
+fi
 e2e_wait 15 "a double click to move the window onto the placement named like it" \
   e2e_target_rect_is Editor $editor
 e2e_log "a double click applied Editor"
