@@ -681,8 +681,13 @@ int main(int argc, char** argv)
         timed(timings.menus, [&] { menus.check(readMenus(tarnwick, list.size()), list.size()); });
         if (cycle == warmUp)
             before = measure(tarnwick);
-        if (cycle % std::max(1, cycles / 10) == 0)
-            gdiSeries += " " + std::to_string(measure(tarnwick).gdiTable);
+        if (cycle % std::max(1, cycles / 10) == 0) {
+            long gdi = measure(tarnwick).gdiTable;
+            gdiSeries += " " + std::to_string(gdi);
+            std::printf("soak: cycle %d of %d, %lu placements, GDI handle table %ld, %d mismatches\n", cycle,
+                        cycles, static_cast<unsigned long>(list.size()), gdi, failures);
+            std::fflush(stdout);
+        }
     }
     cycle = cycles;
 
