@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view separator = ": ";
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::size_t writeChunk = 1 << 16;
+constexpr std::size_t chunkSize = 1 << 18;
 
 bool isSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -29,21 +29,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The whole file, read in binary mode: line ends and Ctrl-Z are ours to interpret.
-bool readWholeFile(const std::string& fileName, std::string& bytes)
-{
-    File file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return false;
-    char buffer[writeChunk];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
-    return true;
-}
-
+// Adds one line (without its line break) to the table when it holds a colon.
 void addLine(SettingsTable& table, std::string_view line)
 {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return;
@@ -52,6 +42,42 @@ void addLine(SettingsTable& table, std::string_view line)
         ++value;
     table.add(line.substr(0, colon), line.substr(value));
 }
+
+// Splits the file into LF-terminated lines as it is read, a chunk at a time, so that memory
+// follows the table and the longest line rather than the whole file.
+class LineReader {
+public:
+    explicit LineReader(SettingsTable& table) : table_(table) {}
+
+    void feed(std::string_view bytes)
+    {
+        if (atFileStart_) {
+            std::size_t start = 0;
+            while (start < bytes.size() && isSpace(bytes[start]))
+                ++start;
+            bytes.remove_prefix(start);
+            if (bytes.empty())
+                return;
+            atFileStart_ = false;
+        }
+        for (std::size_t lf; (lf = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(lf + 1)) {
+            if (unfinished_.empty()) {
+                addLine(table_, bytes.substr(0, lf));
+            } else {
+                unfinished_.append(bytes.substr(0, lf));
+                addLine(table_, unfinished_);
+                unfinished_.clear();
+            }
+        }
+        unfinished_.append(bytes);
+    }
+    // What is left unfinished at the end of the file has no line break and is dropped.
+
+private:
+    SettingsTable& table_;
+    std::string unfinished_;
+    bool atFileStart_ = true;
+};
 
 #ifdef _WIN32
 
@@ -166,42 +192,84 @@ void removeFile(const std::string& name) { ::unlink(name.c_str()); }
 
 #endif
 
+// Gathers the lines in a fixed buffer and hands it to the file whenever it fills.
+class LineWriter {
+public:
+    explicit LineWriter(OutputFile& out) : out_(out), buffer_(new char[chunkSize]) {}
+
+    // Writes prefix, value and the line end.
+    void line(std::string_view prefix, std::string_view value)
+    {
+        std::size_t length = prefix.size() + value.size() + lineEnd.size();
+        if (length > chunkSize - used_) {
+            put(prefix);
+            put(value);
+            put(lineEnd);
+            return;
+        }
+        char* at = buffer_.get() + used_;
+        std::memcpy(at, prefix.data(), prefix.size());
+        std::memcpy(at + prefix.size(), value.data(), value.size());
+        std::memcpy(at + prefix.size() + value.size(), lineEnd.data(), lineEnd.size());
+        used_ += length;
+    }
+    bool finish()
+    {
+        flush();
+        return !failed_;
+    }
+
+private:
+    void put(std::string_view bytes)
+    {
+        if (bytes.size() > chunkSize - used_) {
+            flush();
+            if (bytes.size() >= chunkSize) {
+                failed_ = failed_ || !out_.write(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void flush()
+    {
+        if (!failed_ && used_ > 0)
+            failed_ = !out_.write(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+    OutputFile& out_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
 bool writeTable(OutputFile& out, const SettingsTable& table)
 {
-    std::string pending;
-    pending.reserve(writeChunk + 256);
-    for (const auto& [key, value] : table) {
-        pending.append(key).append(separator).append(value).append(lineEnd);
-        if (pending.size() >= writeChunk) {
-            if (!out.write(pending))
-                return false;
-            pending.clear();
-        }
-    }
-    return out.write(pending);
+    LineWriter writer(out);
+    std::string prefix;
+    table.forEachKey([&](const std::string& key, const SettingsTable::Values& values) {
+        prefix.assign(key).append(separator);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            writer.line(prefix, values[i]);
+    });
+    return writer.finish();
 }
 
 } // namespace
 
 bool loadSettings(SettingsTable& table, const std::string& fileName)
 {
-    std::string bytes;
-    if (!readWholeFile(fileName, bytes))
+    // Binary mode: line ends and Ctrl-Z are ours to interpret.
+    File file(std::fopen(fileName.c_str(), "rb"));
+    if (!file)
         return false;
-
-    std::string_view rest(bytes);
-    std::size_t start = 0;
-    while (start < rest.size() && isSpace(rest[start]))
-        ++start;
-    rest.remove_prefix(start);
-
-    // Only lines ended by a LF count; whatever follows the last LF is dropped.
-    for (std::size_t lf; (lf = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(lf + 1)) {
-        std::string_view line = rest.substr(0, lf);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        addLine(table, line);
-    }
+    std::unique_ptr<char[]> chunk(new char[chunkSize]);
+    LineReader reader(table);
+    std::size_t got;
+    while ((got = std::fread(chunk.get(), 1, chunkSize, file.get())) > 0)
+        reader.feed(std::string_view(chunk.get(), got));
     return true;
 }
 

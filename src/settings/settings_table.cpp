@@ -128,7 +128,7 @@ void SettingsTable::add(std::string_view key, std::string_view value)
     auto found = keys_.lower_bound(key);
     if (found == keys_.end() || found->first != key)
         found = keys_.emplace_hint(found, std::string(key), Values{});
-    found->second.emplace_back(value);
+    found->second.push_back(value);
     ++size_;
 }
 
@@ -147,7 +147,7 @@ std::string SettingsTable::valueAt(std::string_view key, std::int32_t index) con
             if (++at == keys_.end())
                 throw LookupFailure{};
         }
-        return at->second[remaining];
+        return std::string(at->second[remaining]);
     }
     auto behind = static_cast<std::size_t>(-static_cast<std::int64_t>(index));
     while (true) {
@@ -155,7 +155,7 @@ std::string SettingsTable::valueAt(std::string_view key, std::int32_t index) con
             throw LookupFailure{};
         --at;
         if (behind <= at->second.size())
-            return at->second[at->second.size() - behind];
+            return std::string(at->second[at->second.size() - behind]);
         behind -= at->second.size();
     }
 }

@@ -34,15 +34,42 @@ std::string pointText(const Point& point);
 bool parsePoint(std::string_view text, Point& point);
 
 class SettingsTable {
+public:
+    // The values of one key stand back to back in one buffer: loading allocates nothing per
+    // value, and saving copies them out of contiguous memory.
+    class Values {
+    public:
+        std::size_t size() const { return count_; }
+        std::string_view operator[](std::size_t index) const
+        {
+            std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+            std::size_t end = index + 1 == count_ ? bytes_.size() : ends_[index];
+            return std::string_view(bytes_.data() + begin, end - begin);
+        }
+        void push_back(std::string_view value)
+        {
+            if (count_ > 0)
+                ends_.push_back(bytes_.size());
+            bytes_.append(value);
+            ++count_;
+        }
+
+    private:
+        std::string bytes_;
+        // Where each value but the last ends; most keys hold one value and need no allocation.
+        std::vector<std::size_t> ends_;
+        std::size_t count_ = 0;
+    };
+
+private:
     // std::string compares through char_traits<char>, which orders bytes as unsigned values.
-    using Values = std::vector<std::string>;
     using Keys = std::map<std::string, Values, std::less<>>;
 
 public:
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = std::pair<const std::string&, const std::string&>;
+        using value_type = std::pair<const std::string&, std::string_view>;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
         using reference = value_type;
@@ -85,6 +112,13 @@ public:
     bool empty() const { return size_ == 0; }
     const_iterator begin() const { return {keys_.begin(), keys_.end()}; }
     const_iterator end() const { return {keys_.end(), keys_.end()}; }
+
+    // Calls visit(key, values) for each key in table order: the traversal for bulk work.
+    template <class Visit> void forEachKey(Visit&& visit) const
+    {
+        for (const auto& [key, values] : keys_)
+            visit(key, values);
+    }
 
 private:
     Keys keys_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,38 @@ TEST(SettingsFile, RoundTripKeepsEntriesAndOrder)
     EXPECT_EQ(entries(table), entries(loaded));
     ASSERT_TRUE(saveSettings(loaded, name));
     EXPECT_EQ(first, readBytes(name));
+}
+
+TEST(SettingsFile, LinesLongerThanTheReadBufferAndSplitAnywhere)
+{
+    // The reader and writer work through fixed-size buffers; lines, CR LF pairs and the
+    // leading whitespace must come out the same wherever the buffer boundaries fall.
+    const std::string huge(600 * 1024 + 7, 'v');
+    std::string bytes(300 * 1024, '\n');
+    Entries expected;
+    bytes += "big: " + huge + "\r\n";
+    expected.emplace_back("big", huge);
+    for (int i = 0; i < 40000; ++i) {
+        std::string value(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));
+        bytes += "k" + std::to_string(i % 7) + ":" + value + (i % 3 ? "\r\n" : "\n");
+    }
+    for (int k = 0; k < 7; ++k)
+        for (int i = k; i < 40000; i += 7)
+            expected.emplace_back("k" + std::to_string(k),
+                                  std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(expected, loadBytes(bytes + "k0: unterminated"));
+
+    TempDir dir;
+    const std::string name = dir.file("Tarnwick.cfg");
+    SettingsTable table;
+    for (const auto& [key, value] : expected)
+        table.add(key, value);
+    ASSERT_TRUE(saveSettings(table, name));
+    SettingsTable loaded;
+    ASSERT_TRUE(loadSettings(loaded, name));
+    EXPECT_EQ(expected, entries(loaded));
 }
 
 TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
