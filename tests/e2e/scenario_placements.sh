@@ -53,9 +53,13 @@ e2e_log "applying Mail moved the window"
 # activation of the window; the activation is checked with the menu's apply above.)
 e2e_double_click_icon
 if ! e2e_wait_quietly 10 e2e_target_rect_is Editor $editor; then
-  # Seen once in many runs on a loaded machine: the window stayed put. Say what the desktop
-  # showed, then give the double click one more chance.
+  # Seen now and then: Wine's tray window kept the activation of the first click, and a
+  # pointer movement on the icon then takes it as the target. Say what the desktop showed, put
+  # the window in front again as a person would, and give the double click one more try.
   e2e_log "no move after the double click; foreground: $(probe foreground | tr '\n' ' ')"
+  target activate Editor >/dev/null
+  e2e_hover_icon
+  e2e_wait 15 "the tooltip to name the window in front again" e2e_tooltip_is "Tarnwick - store [Editor]"
   e2e_double_click_icon
 fi
 e2e_wait 15 "a double click to move the window onto the placement named like it" \
