@@ -11,7 +11,7 @@ TARNWICK_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libbenchmark-dev libinih-dev libboost-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 xvfb xauth x11-utils xdotool imagemagick
+  wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
 )
 
 as_root() {
