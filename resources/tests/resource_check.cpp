@@ -257,7 +257,7 @@ std::string className(const std::string& stored)
     return upper;
 }
 
-struct ControlSpec {
+struct ExpectedControl {
     const char* className;
     const char* text; // "#107" for a resource ordinal
     DWORD id;
@@ -265,12 +265,12 @@ struct ControlSpec {
     DWORD style;
 };
 
-struct DialogSpec {
+struct ExpectedDialog {
     int resource;
     const char* caption;
     short cx, cy;
     DWORD style;
-    std::vector<ControlSpec> controls;
+    std::vector<ExpectedControl> controls;
 };
 
 const DWORD dialogExStyle = WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE;
@@ -280,7 +280,7 @@ const DWORD aboutStyle = storeStyle & ~DWORD(DS_3DLOOK);
 const DWORD childStyle = WS_CHILD | WS_VISIBLE;
 const char* const aboutText = "Tarnwick Version 1.0\nTarnwick developers 2026";
 
-const DialogSpec dialogSpecs[] = {
+const ExpectedDialog expectedDialogs[] = {
     {IDD_STORE,
      "Store as...",
      133,
@@ -304,17 +304,17 @@ const DialogSpec dialogSpecs[] = {
      }},
 };
 
-void testDialogTemplate(const DialogSpec& spec)
+void testDialogTemplate(const ExpectedDialog& dialog)
 {
-    std::vector<BYTE> bytes = resourceBytes(RT_DIALOG, MAKEINTRESOURCEA(spec.resource));
-    ok(!bytes.empty(), "dialog %d: expected a template, found none\n", spec.resource);
+    std::vector<BYTE> bytes = resourceBytes(RT_DIALOG, MAKEINTRESOURCEA(dialog.resource));
+    ok(!bytes.empty(), "dialog %d: expected a template, found none\n", dialog.resource);
     if (bytes.empty())
         return;
     TemplateReader r{bytes.data(), bytes.size()};
     WORD version = r.read<WORD>();
     WORD signature = r.read<WORD>();
     ok(version == 1 && signature == 0xFFFF, "dialog %d: expected DLGTEMPLATEEX (1, 0xffff), got (%u, 0x%x)\n",
-       spec.resource, version, signature);
+       dialog.resource, version, signature);
     DWORD helpId = r.read<DWORD>();
     DWORD exStyle = r.read<DWORD>();
     DWORD style = r.read<DWORD>();
@@ -323,16 +323,16 @@ void testDialogTemplate(const DialogSpec& spec)
     std::string menu = r.readNameOrOrdinal();
     std::string windowClass = r.readNameOrOrdinal();
     std::string title = r.readText();
-    ok(helpId == 0, "dialog %d: expected help id 0, got %lu\n", spec.resource, helpId);
-    ok(exStyle == dialogExStyle, "dialog %d: expected extended style 0x%lx, got 0x%lx\n", spec.resource,
+    ok(helpId == 0, "dialog %d: expected help id 0, got %lu\n", dialog.resource, helpId);
+    ok(exStyle == dialogExStyle, "dialog %d: expected extended style 0x%lx, got 0x%lx\n", dialog.resource,
        dialogExStyle, exStyle);
-    ok(style == spec.style, "dialog %d: expected style 0x%lx, got 0x%lx\n", spec.resource, spec.style, style);
-    ok(x == 0 && y == 0 && cx == spec.cx && cy == spec.cy, "dialog %d: expected 0,0 %dx%d, got %d,%d %dx%d\n",
-       spec.resource, spec.cx, spec.cy, x, y, cx, cy);
+    ok(style == dialog.style, "dialog %d: expected style 0x%lx, got 0x%lx\n", dialog.resource, dialog.style, style);
+    ok(x == 0 && y == 0 && cx == dialog.cx && cy == dialog.cy, "dialog %d: expected 0,0 %dx%d, got %d,%d %dx%d\n",
+       dialog.resource, dialog.cx, dialog.cy, x, y, cx, cy);
     ok(menu.empty() && windowClass.empty(),
-       "dialog %d: expected no menu and no class, got \"%s\" and \"%s\"\n", spec.resource, menu.c_str(),
+       "dialog %d: expected no menu and no class, got \"%s\" and \"%s\"\n", dialog.resource, menu.c_str(),
        windowClass.c_str());
-    ok(title == spec.caption, "dialog %d: expected caption \"%s\", got \"%s\"\n", spec.resource, spec.caption,
+    ok(title == dialog.caption, "dialog %d: expected caption \"%s\", got \"%s\"\n", dialog.resource, dialog.caption,
        title.c_str());
 
     WORD points = r.read<WORD>();
@@ -344,12 +344,12 @@ void testDialogTemplate(const DialogSpec& spec)
        "dialog %d: expected font \"MS Sans Serif\" 8, weight 0, not italic, charset 1, got \"%s\" %u, weight "
        "%u, "
        "italic %u, charset %u\n",
-       spec.resource, face.c_str(), points, weight, italic, charset);
+       dialog.resource, face.c_str(), points, weight, italic, charset);
 
-    ok(itemCount == spec.controls.size(), "dialog %d: expected %u controls, got %u\n", spec.resource,
-       unsigned(spec.controls.size()), itemCount);
-    for (size_t i = 0; i < itemCount && i < spec.controls.size(); ++i) {
-        const ControlSpec& want = spec.controls[i];
+    ok(itemCount == dialog.controls.size(), "dialog %d: expected %u controls, got %u\n", dialog.resource,
+       unsigned(dialog.controls.size()), itemCount);
+    for (size_t i = 0; i < itemCount && i < dialog.controls.size(); ++i) {
+        const ExpectedControl& want = dialog.controls[i];
         r.alignTo(4);
         DWORD itemHelp = r.read<DWORD>();
         DWORD itemExStyle = r.read<DWORD>();
@@ -360,23 +360,23 @@ void testDialogTemplate(const DialogSpec& spec)
         std::string text = r.readNameOrOrdinal();
         WORD extra = r.read<WORD>();
         r.at += extra;
-        ok(!r.overrun, "dialog %d control %u: template ends early\n", spec.resource, unsigned(i));
-        ok(cls == want.className, "dialog %d control %u: expected class %s, got %s\n", spec.resource,
+        ok(!r.overrun, "dialog %d control %u: template ends early\n", dialog.resource, unsigned(i));
+        ok(cls == want.className, "dialog %d control %u: expected class %s, got %s\n", dialog.resource,
            unsigned(i), want.className, cls.c_str());
-        ok(text == want.text, "dialog %d control %u: expected text \"%s\", got \"%s\"\n", spec.resource,
+        ok(text == want.text, "dialog %d control %u: expected text \"%s\", got \"%s\"\n", dialog.resource,
            unsigned(i), want.text, text.c_str());
-        ok(id == want.id, "dialog %d control %u: expected id %ld, got %ld\n", spec.resource, unsigned(i),
+        ok(id == want.id, "dialog %d control %u: expected id %ld, got %ld\n", dialog.resource, unsigned(i),
            long(want.id), long(id));
         ok(ix == want.x && iy == want.y && icx == want.cx && icy == want.cy,
-           "dialog %d control %u: expected %d,%d %dx%d, got %d,%d %dx%d\n", spec.resource, unsigned(i),
+           "dialog %d control %u: expected %d,%d %dx%d, got %d,%d %dx%d\n", dialog.resource, unsigned(i),
            want.x, want.y, want.cx, want.cy, ix, iy, icx, icy);
-        ok(itemStyle == want.style, "dialog %d control %u: expected style 0x%lx, got 0x%lx\n", spec.resource,
+        ok(itemStyle == want.style, "dialog %d control %u: expected style 0x%lx, got 0x%lx\n", dialog.resource,
            unsigned(i), want.style, itemStyle);
         ok(itemExStyle == 0 && itemHelp == 0 && extra == 0,
            "dialog %d control %u: expected no extended style, help id or creation data, got 0x%lx, %lu, %u\n",
-           spec.resource, unsigned(i), itemExStyle, itemHelp, extra);
+           dialog.resource, unsigned(i), itemExStyle, itemHelp, extra);
     }
-    ok(!r.overrun, "dialog %d: template ends early (%u bytes)\n", spec.resource, unsigned(bytes.size()));
+    ok(!r.overrun, "dialog %d: template ends early (%u bytes)\n", dialog.resource, unsigned(bytes.size()));
 }
 
 INT_PTR CALLBACK idleDialogProc(HWND, UINT message, WPARAM, LPARAM)
@@ -665,8 +665,8 @@ int main()
     testLanguages();
     testIconGroup();
     testPopupMenu();
-    for (const DialogSpec& spec : dialogSpecs)
-        testDialogTemplate(spec);
+    for (const ExpectedDialog& dialog : expectedDialogs)
+        testDialogTemplate(dialog);
     testAboutBoxCreates();
     testAboutBitmap();
     testManifest();
