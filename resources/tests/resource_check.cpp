@@ -326,14 +326,16 @@ void testDialogTemplate(const ExpectedDialog& dialog)
     ok(helpId == 0, "dialog %d: expected help id 0, got %lu\n", dialog.resource, helpId);
     ok(exStyle == dialogExStyle, "dialog %d: expected extended style 0x%lx, got 0x%lx\n", dialog.resource,
        dialogExStyle, exStyle);
-    ok(style == dialog.style, "dialog %d: expected style 0x%lx, got 0x%lx\n", dialog.resource, dialog.style, style);
-    ok(x == 0 && y == 0 && cx == dialog.cx && cy == dialog.cy, "dialog %d: expected 0,0 %dx%d, got %d,%d %dx%d\n",
-       dialog.resource, dialog.cx, dialog.cy, x, y, cx, cy);
+    ok(style == dialog.style, "dialog %d: expected style 0x%lx, got 0x%lx\n", dialog.resource, dialog.style,
+       style);
+    ok(x == 0 && y == 0 && cx == dialog.cx && cy == dialog.cy,
+       "dialog %d: expected 0,0 %dx%d, got %d,%d %dx%d\n", dialog.resource, dialog.cx, dialog.cy, x, y, cx,
+       cy);
     ok(menu.empty() && windowClass.empty(),
        "dialog %d: expected no menu and no class, got \"%s\" and \"%s\"\n", dialog.resource, menu.c_str(),
        windowClass.c_str());
-    ok(title == dialog.caption, "dialog %d: expected caption \"%s\", got \"%s\"\n", dialog.resource, dialog.caption,
-       title.c_str());
+    ok(title == dialog.caption, "dialog %d: expected caption \"%s\", got \"%s\"\n", dialog.resource,
+       dialog.caption, title.c_str());
 
     WORD points = r.read<WORD>();
     WORD weight = r.read<WORD>();
@@ -370,8 +372,8 @@ void testDialogTemplate(const ExpectedDialog& dialog)
         ok(ix == want.x && iy == want.y && icx == want.cx && icy == want.cy,
            "dialog %d control %u: expected %d,%d %dx%d, got %d,%d %dx%d\n", dialog.resource, unsigned(i),
            want.x, want.y, want.cx, want.cy, ix, iy, icx, icy);
-        ok(itemStyle == want.style, "dialog %d control %u: expected style 0x%lx, got 0x%lx\n", dialog.resource,
-           unsigned(i), want.style, itemStyle);
+        ok(itemStyle == want.style, "dialog %d control %u: expected style 0x%lx, got 0x%lx\n",
+           dialog.resource, unsigned(i), want.style, itemStyle);
         ok(itemExStyle == 0 && itemHelp == 0 && extra == 0,
            "dialog %d control %u: expected no extended style, help id or creation data, got 0x%lx, %lu, %u\n",
            dialog.resource, unsigned(i), itemExStyle, itemHelp, extra);

@@ -22,7 +22,10 @@ constexpr std::string_view separator = ": ";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t chunkSize = 1 << 18;
 
-bool isSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -131,7 +134,10 @@ bool replaceFile(const std::string& from, const std::string& to)
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void removeFile(const std::string& name) { DeleteFileA(name.c_str()); }
+void removeFile(const std::string& name)
+{
+    DeleteFileA(name.c_str());
+}
 
 #else
 
@@ -186,9 +192,15 @@ bool mayReplace(const std::string& fileName)
     return ::access(fileName.c_str(), F_OK) != 0 || ::access(fileName.c_str(), W_OK) == 0;
 }
 
-bool replaceFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
-void removeFile(const std::string& name) { ::unlink(name.c_str()); }
+void removeFile(const std::string& name)
+{
+    ::unlink(name.c_str());
+}
 
 #endif
 
@@ -273,7 +285,10 @@ bool loadSettings(SettingsTable& table, const std::string& fileName)
     return true;
 }
 
-std::string temporarySettingsName(const std::string& fileName) { return fileName + ".tmp"; }
+std::string temporarySettingsName(const std::string& fileName)
+{
+    return fileName + ".tmp";
+}
 
 bool saveSettings(const SettingsTable& table, const std::string& fileName)
 {

@@ -4,8 +4,14 @@ namespace tarnwick {
 
 namespace {
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isSpace(unsigned char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A cursor over the text of a point; every read skips whitespace first.
 struct PointReader {
@@ -132,7 +138,10 @@ void SettingsTable::add(std::string_view key, std::string_view value)
     ++size_;
 }
 
-void SettingsTable::addPoint(std::string_view key, const Point& point) { add(key, pointText(point)); }
+void SettingsTable::addPoint(std::string_view key, const Point& point)
+{
+    add(key, pointText(point));
+}
 
 std::string SettingsTable::valueAt(std::string_view key, std::int32_t index) const
 {

@@ -89,14 +89,18 @@ TEST(SettingsFile, ReaderRules)
         {"line without colon is ignored", "garbage\r\nname: Mail\r\n\r\n", {{"name", "Mail"}}},
         {"unterminated last line is dropped", "tl: (1,2)\r\ntl: (0,0)", {{"tl", "(1,2)"}}},
         {"LF line ends", "br: (1,2)\nname: A\n", {{"br", "(1,2)"}, {"name", "A"}}},
-        {"leading whitespace of the file is skipped once", " tl: (1,2)\r\n tl: (3,4)\r\n",
+        {"leading whitespace of the file is skipped once",
+         " tl: (1,2)\r\n tl: (3,4)\r\n",
          {{" tl", "(3,4)"}, {"tl", "(1,2)"}}},
         {"leading blank lines skipped", "\r\n\r\n  name: A\r\n", {{"name", "A"}}},
         {"lone CR stays in the line", "na\rme: va\rl\r\r\n", {{"na\rme", "va\rl\r"}}},
         {"no byte-order mark", "\xEF\xBB\xBFname: A\r\n", {{"\xEF\xBB\xBFname", "A"}}},
-        {"Ctrl-Z is an ordinary byte", "k\x1a: v\x1a\r\nname: after\r\n", {{"k\x1a", "v\x1a"}, {"name", "after"}}},
+        {"Ctrl-Z is an ordinary byte",
+         "k\x1a: v\x1a\r\nname: after\r\n",
+         {{"k\x1a", "v\x1a"}, {"name", "after"}}},
         {"NUL bytes are kept", "k\0ey: v\0al\r\n"s, {{"k\0ey"s, "v\0al"s}}},
-        {"order of a key's lines is kept, keys sorted", "name: B\r\ntl: t\r\nname: A\r\nbr: b\r\n",
+        {"order of a key's lines is kept, keys sorted",
+         "name: B\r\ntl: t\r\nname: A\r\nbr: b\r\n",
          {{"br", "b"}, {"name", "B"}, {"name", "A"}, {"tl", "t"}}},
     };
     for (const Case& c : cases)
@@ -151,9 +155,8 @@ TEST(SettingsFile, RoundTripKeepsEntriesAndOrder)
 {
     // Keys hold no ":" or LF, values no LF and no leading space: what the writer writes, the
     // reader gives back.
-    const Entries original = {{"br", "(1,2)"},       {"br", "(-3,4)"},   {"name", ""},
-                              {"name", "a: b\tc\r"}, {"name", "x  "},    {"tl", "(0,0)"},
-                              {"zz", "\x80\xff"},    {"\xe9t\xe9", "\x01"}};
+    const Entries original = {{"br", "(1,2)"}, {"br", "(-3,4)"}, {"name", ""},       {"name", "a: b\tc\r"},
+                              {"name", "x  "}, {"tl", "(0,0)"},  {"zz", "\x80\xff"}, {"\xe9t\xe9", "\x01"}};
     TempDir dir;
     const std::string name = dir.file("Tarnwick.cfg");
     SettingsTable table;
@@ -184,8 +187,8 @@ TEST(SettingsFile, LinesLongerThanTheReadBufferAndSplitAnywhere)
     }
     for (int k = 0; k < 7; ++k)
         for (int i = k; i < 40000; i += 7)
-            expected.emplace_back("k" + std::to_string(k),
-                                  std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)));
+            expected.emplace_back("k" + std::to_string(k), std::string(static_cast<std::size_t>(i % 97),
+                                                                       static_cast<char>('a' + i % 26)));
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     EXPECT_EQ(expected, loadBytes(bytes + "k0: unterminated"));
@@ -205,7 +208,8 @@ TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
 {
     TempDir dir;
     const std::string name = dir.file("Tarnwick.cfg");
-    writeBytes(name, "name: A\r\ntl: (1,1)\r\nbr: (2,2)\r\njunk\r\nname: B\ntl: (3,3)\r\nbr: (4,4)\r\nextra: 1");
+    writeBytes(name,
+               "name: A\r\ntl: (1,1)\r\nbr: (2,2)\r\njunk\r\nname: B\ntl: (3,3)\r\nbr: (4,4)\r\nextra: 1");
     SettingsTable table;
     ASSERT_TRUE(loadSettings(table, name));
     ASSERT_TRUE(saveSettings(table, name));

@@ -29,8 +29,8 @@ TempDir::TempDir()
 {
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate =
-            fs::temp_directory_path() / ("tarnwick-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        fs::path candidate = fs::temp_directory_path() /
+                             ("tarnwick-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             path_ = candidate;
@@ -47,7 +47,10 @@ TempDir::~TempDir()
     fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(const std::string& name) const { return (path_ / name).string(); }
+std::string TempDir::file(const std::string& name) const
+{
+    return (path_ / name).string();
+}
 
 std::string readBytes(const std::string& fileName)
 {
