@@ -128,6 +128,25 @@ def host_sections(report, medians):
             raise SystemExit(f"no result for {name}")
         return medians[name]
 
+    def against_floor(measured, floor, what, floor_name):
+        """Rows of `measured` against `floor` for each shape and size. The 1.5x budget holds for
+        placement-shaped files; random keys are reported beside them."""
+        rows = []
+        for shape in ["placement", "random"]:
+            for size in SIZES:
+                value = get(f"{measured}/{shape}/{size}")
+                base = get(f"{floor}/{shape}/{size}")
+                ratio = value / base
+                if shape == "placement":
+                    verdict = report.verdict(f"{what} of {count(size)} placement-shaped entries vs {floor_name}",
+                                             ratio, 1.5)
+                    budget = "≤ 1.5x"
+                else:
+                    verdict, budget = "reported", "—"
+                rows.append([f"{shape}, {count(size)} entries", us(value), us(base), f"{ratio:.2f}x", budget,
+                             verdict])
+        return rows
+
     report.add("## Settings file: load", "",
                "A fresh table filled from the file (`loadSettings`), CPU time per load, against the floor: "
                "the same file read line by line with the C library (`getline`), each line kept in a string "
@@ -135,19 +154,7 @@ def host_sections(report, medians):
                "callback adding each one to the same kind of table. Placement-shaped files hold what the "
                "program writes (\"br\", \"name\" and \"tl\" lines); random files hold keys and values of "
                "arbitrary bytes, reported beside them without a budget.", "")
-    rows = []
-    for shape in ["placement", "random"]:
-        for size in SIZES:
-            load = get(f"load/{shape}/{size}")
-            floor = get(f"readFloor/{shape}/{size}")
-            ratio = load / floor
-            if shape == "placement":
-                verdict = report.verdict(f"load of {count(size)} placement-shaped entries vs the reading floor",
-                                         ratio, 1.5)
-                budget = "≤ 1.5x"
-            else:
-                verdict, budget = "reported", "—"
-            rows.append([f"{shape}, {count(size)} entries", us(load), us(floor), f"{ratio:.2f}x", budget, verdict])
+    rows = against_floor("load", "readFloor", "load", "the reading floor")
     report.table(["file", "load", "reading floor", "ratio", "budget", ""], rows)
 
     rows = []
@@ -165,18 +172,7 @@ def host_sections(report, medians):
                "flushed with `fsync` and renamed. As for the load, the budget holds for placement-shaped "
                "tables; tables of random keys, where each entry is a key of its own and the walk over a "
                "million separate keys costs more than the disk, are reported beside them.", "")
-    rows = []
-    for shape in ["placement", "random"]:
-        for size in SIZES:
-            save = get(f"save/{shape}/{size}")
-            floor = get(f"saveFloor/{shape}/{size}")
-            ratio = save / floor
-            if shape == "placement":
-                verdict = report.verdict(f"save of {count(size)} placement-shaped entries vs its floor", ratio, 1.5)
-                budget = "≤ 1.5x"
-            else:
-                verdict, budget = "reported", "—"
-            rows.append([f"{shape}, {count(size)} entries", us(save), us(floor), f"{ratio:.2f}x", budget, verdict])
+    rows = against_floor("save", "saveFloor", "save", "its floor")
     report.table(["table", "save", "write floor", "ratio", "budget", ""], rows)
 
     report.add("## Placement reads", "",
