@@ -28,10 +28,10 @@ void dispatchCommand(AppState& state, WPARAM wParam)
         showAbout(state);
     else if (id == ID_STORE)
         storeCommand(state);
-    else if (id >= applyBase)
-        applyAt(state, id - applyBase);
-    else if (id >= removeBase)
-        removePlacement(state, static_cast<int>(id - removeBase));
+    else if (id >= ID_APPLY_BASE)
+        applyAt(state, id - ID_APPLY_BASE);
+    else if (id >= ID_REMOVE_BASE)
+        removePlacement(state, static_cast<int>(id - ID_REMOVE_BASE));
 }
 
 void storeCommand(AppState& state)

@@ -32,7 +32,7 @@ LRESULT onTrayNotify(AppState& state, HWND window, WPARAM wParam, LPARAM lParam)
         showPopup(state);
         break;
     }
-    return DefWindowProcA(window, trayNotifyMessage, wParam, lParam);
+    return DefWindowProcA(window, WM_TRAYNOTIFY, wParam, lParam);
 }
 
 // The routing table of the hidden window.
@@ -57,7 +57,7 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     case WM_EXITMENULOOP:
         hidePreview(state);
         return 0;
-    case trayNotifyMessage:
+    case WM_TRAYNOTIFY:
         return onTrayNotify(state, window, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -86,7 +86,7 @@ std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
     icon->hWnd = state.window;
     icon->uID = 1;
     icon->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    icon->uCallbackMessage = trayNotifyMessage;
+    icon->uCallbackMessage = WM_TRAYNOTIFY;
     icon->hIcon = state.icon;
     std::strcpy(icon->szTip, "Tarnwick");
     return icon;

@@ -17,9 +17,9 @@ void hidePreview(AppState& state)
 void previewPlacement(AppState& state, unsigned item)
 {
     hidePreview(state);
-    if (item < applyBase || item - applyBase >= state.placements.size())
+    if (item < ID_APPLY_BASE || item - ID_APPLY_BASE >= state.placements.size())
         return;
-    const RECT& r = state.placements[item - applyBase].rect;
+    const RECT& r = state.placements[item - ID_APPLY_BASE].rect;
     MoveWindow(state.window, r.left, r.top, static_cast<int>(widthOf(r)), static_cast<int>(heightOf(r)),
                TRUE);
     ShowWindow(state.window, SW_SHOWNOACTIVATE);

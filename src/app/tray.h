@@ -9,7 +9,7 @@ namespace tarnwick {
 struct AppState;
 
 // The tray callback message.
-inline constexpr unsigned trayNotifyMessage = 0x0400 + 1; // WM_USER + 1
+inline constexpr unsigned WM_TRAYNOTIFY = 0x0400 + 1; // WM_USER + 1
 
 // "Tarnwick - store [title]", cut to the tooltip's 63 characters with the bracket kept.
 std::string tooltipText(const std::string& title);

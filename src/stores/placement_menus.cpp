@@ -67,8 +67,8 @@ void addPlacementEntries(AppState& state, int position)
     if (!hasEntries(position) || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     std::string label = placementLabel(state.placements[static_cast<std::size_t>(position)]);
-    insertEntry(state.popupMenu, applyBase + position, label);
-    insertEntry(state.removeMenu, removeBase + position, label);
+    insertEntry(state.popupMenu, ID_APPLY_BASE + position, label);
+    insertEntry(state.removeMenu, ID_REMOVE_BASE + position, label);
 }
 
 void removePlacement(AppState& state, int position)
@@ -77,13 +77,13 @@ void removePlacement(AppState& state, int position)
         return;
     int oldLast = static_cast<int>(state.placements.size()) - 1;
     if (hasEntries(position)) {
-        DeleteMenu(state.removeMenu, removeBase + position, MF_BYCOMMAND);
-        DeleteMenu(state.popupMenu, applyBase + position, MF_BYCOMMAND);
+        DeleteMenu(state.removeMenu, ID_REMOVE_BASE + position, MF_BYCOMMAND);
+        DeleteMenu(state.popupMenu, ID_APPLY_BASE + position, MF_BYCOMMAND);
     }
     state.placements.erase(state.placements.begin() + position);
     for (int k = position + 1; k <= oldLast && hasEntries(k); ++k) {
-        renumberEntry(state.removeMenu, removeBase + k, removeBase + k - 1);
-        renumberEntry(state.popupMenu, applyBase + k, applyBase + k - 1);
+        renumberEntry(state.removeMenu, ID_REMOVE_BASE + k, ID_REMOVE_BASE + k - 1);
+        renumberEntry(state.popupMenu, ID_APPLY_BASE + k, ID_APPLY_BASE + k - 1);
     }
     // A placement beyond the numbered range has moved into its last slot.
     if (position < menuPlacementLimit &&

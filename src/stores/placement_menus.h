@@ -11,10 +11,10 @@ namespace tarnwick {
 struct AppState;
 struct Placement;
 
-// The apply entry of the placement at position i has command applyBase + i, its remove entry
-// removeBase + i.
-inline constexpr UINT applyBase = 50000;
-inline constexpr UINT removeBase = 49000;
+// The apply entry of the placement at position i has command ID_APPLY_BASE + i, its remove entry
+// ID_REMOVE_BASE + i.
+inline constexpr UINT ID_APPLY_BASE = 50000;
+inline constexpr UINT ID_REMOVE_BASE = 49000;
 
 // Remove commands have room for 1,000 positions before they would reach the apply range, so
 // only placements 0 to 999 have menu entries. Later ones stay in the list and in the file and

@@ -220,7 +220,7 @@ TEST(PlacementMenus, MoreThanAThousandPlacementsKeepEveryPlacementAndRouteExactl
     EXPECT_EQ(49999u, GetMenuItemID(state.removeMenu, 0));
 
     // Removing position 3 moves the placement from 1000 to 999, which now gets its entries.
-    dispatchCommand(state, removeBase + 3);
+    dispatchCommand(state, ID_REMOVE_BASE + 3);
     ASSERT_EQ(1002u, state.placements.size());
     EXPECT_EQ("P1000", state.placements[999].name);
     EXPECT_EQ(1000, GetMenuItemCount(state.removeMenu));
@@ -232,7 +232,7 @@ TEST(PlacementMenus, MoreThanAThousandPlacementsKeepEveryPlacementAndRouteExactl
     // The command 49999 removes position 999, never an apply.
     test::TestWindow window("Big list");
     state.target = window.handle();
-    dispatchCommand(state, removeBase + 999);
+    dispatchCommand(state, ID_REMOVE_BASE + 999);
     EXPECT_EQ(1001u, state.placements.size());
     EXPECT_EQ("P1001", state.placements[999].name);
 

@@ -44,7 +44,7 @@ void store(AppState& state, const std::string& name, const RECT& rect)
 
 LRESULT tray(AppState& state, LPARAM mouse)
 {
-    return SendMessageA(state.window, trayNotifyMessage, 1, mouse);
+    return SendMessageA(state.window, WM_TRAYNOTIFY, 1, mouse);
 }
 
 bool quitPosted(WPARAM* code = nullptr)
@@ -316,8 +316,8 @@ TEST(StoreDialog, ResultsAndEffects)
         if (c.stored) {
             EXPECT_EQ(c.nameAfter, state.placements[0].name);
             EXPECT_TRUE(EqualRect(&expected, &state.placements[0].rect));
-            EXPECT_EQ(applyBase, GetMenuItemID(state.popupMenu, 0));
-            EXPECT_EQ(removeBase, GetMenuItemID(state.removeMenu, 0));
+            EXPECT_EQ(ID_APPLY_BASE, GetMenuItemID(state.popupMenu, 0));
+            EXPECT_EQ(ID_REMOVE_BASE, GetMenuItemID(state.removeMenu, 0));
         } else {
             EXPECT_EQ(0, GetMenuItemCount(state.removeMenu));
         }
@@ -370,7 +370,7 @@ TEST(StoreDialog, StoringOneNameTwiceGivesTwoPlacements)
     ASSERT_EQ(2u, state.placements.size());
     EXPECT_EQ(state.placements[0].name, state.placements[1].name);
     EXPECT_EQ(2, GetMenuItemCount(state.removeMenu));
-    EXPECT_EQ(applyBase + 1, GetMenuItemID(state.popupMenu, 0));
+    EXPECT_EQ(ID_APPLY_BASE + 1, GetMenuItemID(state.popupMenu, 0));
 }
 
 TEST(AboutBox, ClosesOnOkEscapeAndCloseBox)
@@ -420,7 +420,7 @@ TEST(Preview, RingIsTwoPixelsWideAndSmallPlacementsShowWhatFits)
     for (const Case& c : cases) {
         AppState& state = startedApp();
         store(state, "Frame", c.rect);
-        SendMessageA(state.window, WM_MENUSELECT, MAKEWPARAM(applyBase, MF_HILITE), 1);
+        SendMessageA(state.window, WM_MENUSELECT, MAKEWPARAM(ID_APPLY_BASE, MF_HILITE), 1);
         UpdateWindow(state.window);
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         ASSERT_NE(ERROR, GetWindowRgn(state.window, region)) << rectText(c.rect);
@@ -436,7 +436,7 @@ TEST(Preview, RingIsTwoPixelsWideAndSmallPlacementsShowWhatFits)
         RECT frame = windowRect(state.window);
         EXPECT_TRUE(EqualRect(&c.rect, &frame)) << rectText(frame);
         EXPECT_TRUE(IsWindowVisible(state.window));
-        SendMessageA(state.window, WM_MENUSELECT, MAKEWPARAM(applyBase + 1, MF_HILITE), 1);
+        SendMessageA(state.window, WM_MENUSELECT, MAKEWPARAM(ID_APPLY_BASE + 1, MF_HILITE), 1);
         EXPECT_FALSE(IsWindowVisible(state.window)) << "an entry beyond the list shows nothing";
     }
 }
