@@ -722,9 +722,15 @@ int main(int argc, char** argv)
         fail("the program exited with " + std::to_string(exitCode) + " after WM_CLOSE");
     checkSavedFile(settingsFile, list);
 
-    if (before.gdiTable != after.gdiTable)
+    // Wine's GDI keeps filling caches (menu and dialog fonts and bitmaps) for a while after the
+    // warm-up; a long soak must end exactly where it started, while a short run allows a few
+    // cached objects, fewer than the cycles it measured, so a leak of one object per cycle fails.
+    const int measuredCycles = cycles - warmUp;
+    const long cacheAllowance = cycles >= 1000 ? 0 : std::min(16, measuredCycles / 2);
+    if (after.gdiTable > before.gdiTable + cacheAllowance)
         fail("the GDI handle table went from " + std::to_string(before.gdiTable) + " to " +
-             std::to_string(after.gdiTable) + " live objects");
+             std::to_string(after.gdiTable) + " live objects (allowance " + std::to_string(cacheAllowance) +
+             ")");
     if (before.userObjects != after.userObjects || before.gdiObjects != after.gdiObjects)
         fail("USER/GDI objects went from " + resourceText(before) + " to " + resourceText(after));
     if (before.windows != after.windows)
