@@ -192,16 +192,7 @@ TEST(SettingsFile, LinesLongerThanTheReadBufferAndSplitAnywhere)
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     EXPECT_EQ(expected, loadBytes(bytes + "k0: unterminated"));
-
-    TempDir dir;
-    const std::string name = dir.file("Tarnwick.cfg");
-    SettingsTable table;
-    for (const auto& [key, value] : expected)
-        table.add(key, value);
-    ASSERT_TRUE(saveSettings(table, name));
-    SettingsTable loaded;
-    ASSERT_TRUE(loadSettings(loaded, name));
-    EXPECT_EQ(expected, entries(loaded));
+    EXPECT_EQ(expected, loadBytes(saveEntries(expected))) << "saved and loaded back";
 }
 
 TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
