@@ -19,9 +19,7 @@ void previewPlacement(AppState& state, unsigned item)
     hidePreview(state);
     if (item < ID_APPLY_BASE || item - ID_APPLY_BASE >= state.placements.size())
         return;
-    const RECT& r = state.placements[item - ID_APPLY_BASE].rect;
-    MoveWindow(state.window, r.left, r.top, static_cast<int>(widthOf(r)), static_cast<int>(heightOf(r)),
-               TRUE);
+    moveWindowOnto(state.window, state.placements[item - ID_APPLY_BASE].rect);
     ShowWindow(state.window, SW_SHOWNOACTIVATE);
     InvalidateRgn(state.window, nullptr, FALSE);
 }

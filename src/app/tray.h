@@ -2,6 +2,8 @@
 // opening the popup menu.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace tarnwick {
@@ -9,7 +11,7 @@ namespace tarnwick {
 struct AppState;
 
 // The tray callback message.
-inline constexpr unsigned WM_TRAYNOTIFY = 0x0400 + 1; // WM_USER + 1
+inline constexpr UINT WM_TRAYNOTIFY = WM_USER + 1;
 
 // "Tarnwick - store [title]", cut to the tooltip's 63 characters with the bracket kept.
 std::string tooltipText(const std::string& title);

@@ -22,11 +22,6 @@ constexpr std::string_view separator = ": ";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t chunkSize = 1 << 18;
 
-bool isSpace(char c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -56,7 +51,7 @@ public:
     {
         if (atFileStart_) {
             std::size_t start = 0;
-            while (start < bytes.size() && isSpace(bytes[start]))
+            while (start < bytes.size() && isSettingsSpace(bytes[start]))
                 ++start;
             bytes.remove_prefix(start);
             if (bytes.empty())

@@ -4,10 +4,6 @@ namespace tarnwick {
 
 namespace {
 
-bool isSpace(unsigned char c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
 bool isDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
@@ -20,7 +16,7 @@ struct PointReader {
 
     void skipSpace()
     {
-        while (at < text.size() && isSpace(static_cast<unsigned char>(text[at])))
+        while (at < text.size() && isSettingsSpace(text[at]))
             ++at;
     }
 

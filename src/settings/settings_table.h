@@ -26,6 +26,13 @@ struct LookupFailure {
     int code = 0;
 };
 
+// The whitespace that the settings file's start and the point reader skip: space, and tab
+// through carriage return (0x09 to 0x0D).
+inline bool isSettingsSpace(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
 // "(x,y)" in plain decimal.
 std::string pointText(const Point& point);
 

@@ -66,11 +66,15 @@ void appendPlacement(PlacementList& placements, const Placement& placement)
     placements.push_back(placement);
 }
 
+void moveWindowOnto(HWND window, const RECT& rect)
+{
+    MoveWindow(window, rect.left, rect.top, static_cast<int>(widthOf(rect)), static_cast<int>(heightOf(rect)),
+               TRUE);
+}
+
 void applyPlacement(AppState& state, const Placement& placement)
 {
-    const RECT& r = placement.rect;
-    MoveWindow(state.target, r.left, r.top, static_cast<int>(widthOf(r)), static_cast<int>(heightOf(r)),
-               TRUE);
+    moveWindowOnto(state.target, placement.rect);
     SetForegroundWindow(state.target);
 }
 

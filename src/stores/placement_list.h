@@ -28,6 +28,9 @@ inline long long heightOf(const RECT& r)
     return static_cast<long long>(r.bottom) - r.top;
 }
 
+// Moves and sizes `window` onto `rect` (screen coordinates), repainting it.
+void moveWindowOnto(HWND window, const RECT& rect);
+
 // The settings file, in the current directory.
 inline constexpr const char* settingsFileName = "Tarnwick.cfg";
 
