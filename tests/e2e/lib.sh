@@ -305,13 +305,22 @@ e2e_double_click_icon() {
 }
 
 # e2e_tooltip_is TEXT: the icon's tooltip is shown and reads TEXT. A tooltip goes away after a
-# few seconds; when none is shown the pointer moves a little on the icon to bring it back.
+# few seconds; when none is shown the pointer moves a little on the icon to bring it back. Every
+# move on the icon restarts the tooltip's show delay, so the pointer then rests for a while:
+# moving at each poll would keep the tooltip from ever showing when the polls come quickly.
 # (Conditions run in a subshell under e2e_wait, so what they remember goes into files.)
 e2e_tooltip_is() {
-  local shown seen="$E2E_DIR/tooltip-seen" jiggle="$E2E_DIR/tooltip-jiggle"
+  local shown seen="$E2E_DIR/tooltip-seen" jiggle="$E2E_DIR/tooltip-jiggle" now last offset
   shown=$(probe tooltips | sed -n 's/^tooltip //p')
   if [[ -z "$shown" ]]; then
-    if [[ -e "$jiggle" ]]; then rm -f "$jiggle"; e2e_icon_move 0 0; else touch "$jiggle"; e2e_icon_move 1 1; fi
+    # The file holds when the pointer last moved and the offset it moved to (0 or 1).
+    now=${EPOCHREALTIME/[.,]/}
+    read -r last offset <"$jiggle" 2>/dev/null || last=0 offset=0
+    if ((now - last >= 2000000)); then
+      offset=$((1 - offset))
+      e2e_icon_move "$offset" "$offset"
+      printf '%s %s\n' "$now" "$offset" >"$jiggle"
+    fi
     echo "tooltip: none shown; the last one read \"$(cat "$seen" 2>/dev/null)\""
     return 1
   fi
