@@ -28,25 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "support/window_lookup.h"
+
+using namespace tarnwick::test;
+
 namespace {
 
-// Cross-process text reads go through WM_GETTEXT, which Wine marshals; GetWindowTextA would only
-// return the creation title of another process's window.
+constexpr DWORD patience = 2000; // ms a window's thread has to answer
+
 std::string windowText(HWND window)
 {
-    char text[1024] = "";
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                             SMTO_ABORTIFHUNG, 2000, &copied))
-        return "<no answer>";
-    return std::string(text, copied < sizeof text ? copied : sizeof text - 1);
-}
-
-std::string className(HWND window)
-{
-    char name[256] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
+    return tarnwick::test::windowText(window, patience);
 }
 
 bool matches(HWND window, const char* wantedClass, const char* wantedTitle)
@@ -56,19 +48,6 @@ bool matches(HWND window, const char* wantedClass, const char* wantedTitle)
     if (std::strcmp(wantedTitle, "-") != 0 && windowText(window) != wantedTitle)
         return false;
     return true;
-}
-
-BOOL CALLBACK collectWindow(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> topLevelWindows()
-{
-    std::vector<HWND> windows;
-    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
 }
 
 // Visible windows first, so a shown popup wins over a hidden one of the same class.

@@ -29,6 +29,9 @@
 
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
+#include "support/window_lookup.h"
+
+using namespace tarnwick::test;
 
 namespace {
 
@@ -100,19 +103,7 @@ template <typename Condition> bool waitFor(Condition condition, DWORD millisecon
 
 std::string windowText(HWND window)
 {
-    char text[512] = "";
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                             SMTO_ABORTIFHUNG, patience, &copied))
-        return "<no answer>";
-    return std::string(text, copied < sizeof text ? copied : sizeof text - 1);
-}
-
-std::string className(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
+    return tarnwick::test::windowText(window, patience);
 }
 
 DWORD processOf(HWND window)
@@ -120,20 +111,6 @@ DWORD processOf(HWND window)
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
     return id;
-}
-
-// Every top-level window, for the searches below.
-BOOL CALLBACK collectWindow(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> topLevelWindows()
-{
-    std::vector<HWND> windows;
-    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
 }
 
 // Every visible top-level window of the program with that class.
@@ -154,9 +131,7 @@ int windowCount(const Program& program)
     for (HWND window : topLevelWindows()) {
         if (processOf(window) != program.process.dwProcessId)
             continue;
-        std::vector<HWND> children;
-        EnumChildWindows(window, collectWindow, reinterpret_cast<LPARAM>(&children));
-        count += 1 + static_cast<int>(children.size());
+        count += 1 + static_cast<int>(descendantWindows(window).size());
     }
     return count;
 }
