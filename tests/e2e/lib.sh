@@ -315,7 +315,7 @@ e2e_tooltip_is() {
   if [[ -z "$shown" ]]; then
     # The file holds when the pointer last moved and the offset it moved to (0 or 1).
     now=${EPOCHREALTIME/[.,]/}
-    read -r last offset <"$jiggle" 2>/dev/null || last=0 offset=0
+    read -r last offset 2>/dev/null <"$jiggle" || last=0 offset=0
     if ((now - last >= 2000000)); then
       offset=$((1 - offset))
       e2e_icon_move "$offset" "$offset"
