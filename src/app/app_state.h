@@ -5,7 +5,6 @@
 #include "app/desktop.h"
 #include "stores/placement_list.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -41,31 +40,5 @@ struct Win32Error {
 void checkWin32(const void* handle);
 void checkWin32(BOOL result);
 void checkAtom(ATOM atom);
-
-// A failure that escaped a message handler. Exceptions cannot cross the system's dispatch of a
-// window or dialog procedure, so the procedures catch everything at their boundary and hand it
-// here: every open menu and dialog is closed, the message loop is asked to end, and later
-// messages are no longer acted on. The entry then reports the failure and ends the run.
-void abandonRun(std::exception_ptr failure);
-bool runAbandoned();
-std::exception_ptr takeAbandonReason();
-// Forgets an abandoned run, so that one process can start another (the tests do).
-void resetAbandonedRun();
-
-// Dialogs register while they are open, so that an abandoned run can close them.
-void dialogOpened(HWND dialog);
-void dialogClosed(HWND dialog);
-
-// Runs one message handler; whatever it throws abandons the run and `onFailure` is returned.
-template <class Handler>
-auto guardHandler(Handler&& handler, decltype(handler()) onFailure) noexcept -> decltype(handler())
-{
-    try {
-        return handler();
-    } catch (...) {
-        abandonRun(std::current_exception());
-        return onFailure;
-    }
-}
 
 } // namespace tarnwick

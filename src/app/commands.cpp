@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
+#include "app/main.h"
 #include "resources/resource.h"
 #include "stores/placement_menus.h"
 
@@ -53,7 +54,7 @@ void showAbout(AppState& state)
 void exitApplication(AppState& state)
 {
     savePlacements(state);
-    PostQuitMessage(0);
+    PostQuitMessage(exitNormal);
 }
 
 } // namespace tarnwick

@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/app_state.h"
+#include "app/main.h"
 #include "resources/resource.h"
 
 #include <boost/lexical_cast.hpp>
@@ -34,16 +35,14 @@ void confirmStoreDialog(HWND dialog, WPARAM wParam, AppState& state)
 }
 
 // Routing shared by both dialogs: registration while open, so an abandoned run can close them,
-// and the failure boundary.
+// and the failure boundary, after which the dialog's default handling answers.
 template <class Handler> INT_PTR routeDialog(HWND dialog, UINT message, Handler&& handler) noexcept
 {
     if (message == WM_INITDIALOG)
         dialogOpened(dialog);
     else if (message == WM_DESTROY)
         dialogClosed(dialog);
-    if (runAbandoned())
-        return FALSE;
-    return guardHandler([&]() -> INT_PTR { return handler(); }, TRUE);
+    return guardMessage([&]() -> INT_PTR { return handler(); }, []() -> INT_PTR { return FALSE; });
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -81,14 +84,13 @@ LRESULT routeAfterFailure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
 {
     auto icon = std::make_unique<NOTIFYICONDATAA>();
-    std::memset(icon.get(), 0, sizeof *icon);
     icon->cbSize = NOTIFYICONDATAA_V1_SIZE;
     icon->hWnd = state.window;
     icon->uID = 1;
     icon->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon->uCallbackMessage = WM_TRAYNOTIFY;
     icon->hIcon = state.icon;
-    std::strcpy(icon->szTip, "Tarnwick");
+    setTrayTip(*icon, "Tarnwick");
     return icon;
 }
 
@@ -98,6 +100,40 @@ int reportFailure(std::exception_ptr failure)
     showErrorBox(errorReportText(failure));
     return exitAfterError;
 }
+
+// Start-up, the message loop and the error report, for the single-instance name's holder.
+int runApplication(HINSTANCE instance)
+{
+    try {
+        startUp(instance, appState());
+    } catch (...) {
+        return reportFailure(std::current_exception());
+    }
+    MSG message{};
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0)
+        DispatchMessageA(&message);
+    if (std::exception_ptr failure = takeAbandonReason())
+        return reportFailure(failure);
+    if (got < 0)
+        return exitLoopFailed;
+    return static_cast<int>(message.wParam);
+}
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+struct FailureBoundary {
+    std::exception_ptr reason;
+    bool abandoned = false;
+    std::vector<HWND> openDialogs;
+};
+
+// Built before WinMain runs and so taken down after every object made on first use: a message
+// that arrives while those go away still finds it.
+FailureBoundary boundary;
 
 } // namespace
 
@@ -129,10 +165,8 @@ void startUp(HINSTANCE instance, AppState& state)
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (runAbandoned())
-        return routeAfterFailure(window, message, wParam, lParam);
-    return guardHandler([&] { return routeMessage(appState(), window, message, wParam, lParam); },
-                        LRESULT{0});
+    return guardMessage([&] { return routeMessage(appState(), window, message, wParam, lParam); },
+                        [&] { return routeAfterFailure(window, message, wParam, lParam); });
 }
 
 std::string errorReportText(std::exception_ptr failure)
@@ -154,36 +188,59 @@ std::string errorReportText(std::exception_ptr failure)
     }
 }
 
-int runApplication(HINSTANCE instance)
-{
-    try {
-        startUp(instance, appState());
-    } catch (...) {
-        return reportFailure(std::current_exception());
-    }
-    MSG message{};
-    BOOL got;
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0)
-        DispatchMessageA(&message);
-    if (std::exception_ptr failure = takeAbandonReason())
-        return reportFailure(failure);
-    if (got < 0)
-        return exitLoopFailed;
-    return static_cast<int>(message.wParam);
-}
-
 int runTarnwick(HINSTANCE instance)
 {
     SetLastError(0);
-    HANDLE mailslot = CreateMailslotA(instanceMailslot, 1, 100, nullptr);
-    if (mailslot == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS)
+    HANDLE created = CreateMailslotA(instanceMailslot, 1, 100, nullptr);
+    if (created == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS)
         return exitAlreadyRunning;
+    // Held for the whole run: only its existence matters. Another failure lets this copy run
+    // without holding the name.
+    OwnedHandle mailslot(created == INVALID_HANDLE_VALUE ? nullptr : created);
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
     appState();
-    int exitCode = runApplication(instance);
-    if (mailslot != INVALID_HANDLE_VALUE)
-        CloseHandle(mailslot);
-    return exitCode;
+    return runApplication(instance);
+}
+
+void abandonRun(std::exception_ptr failure)
+{
+    if (boundary.abandoned)
+        return; // the first failure is the one reported
+    boundary.abandoned = true;
+    boundary.reason = failure;
+    EndMenu();
+    // Innermost first; each dialog leaves its modal loop once the current message returns.
+    for (auto it = boundary.openDialogs.rbegin(); it != boundary.openDialogs.rend(); ++it)
+        EndDialog(*it, 0);
+    PostQuitMessage(exitAfterError);
+}
+
+bool runAbandoned()
+{
+    return boundary.abandoned;
+}
+
+std::exception_ptr takeAbandonReason()
+{
+    return std::exchange(boundary.reason, nullptr);
+}
+
+void dialogOpened(HWND dialog)
+{
+    boundary.openDialogs.push_back(dialog);
+}
+
+void dialogClosed(HWND dialog)
+{
+    auto& dialogs = boundary.openDialogs;
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+}
+
+// Lets one test process start runs one after another; declared for the tests alone.
+void resetFailureBoundaryForTesting()
+{
+    boundary.abandoned = false;
+    boundary.reason = nullptr;
 }
 
 } // namespace tarnwick

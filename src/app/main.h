@@ -1,4 +1,5 @@
-// Start-up, the message loop, the window procedure's routing table and the error report.
+// Start-up, the message loop, the window procedure's routing table, and the failure boundary
+// with the error report it feeds.
 #pragma once
 
 #include <windows.h>
@@ -30,11 +31,35 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // The text that the "Error" box shows for a failure that ended the run.
 std::string errorReportText(std::exception_ptr failure);
 
-// Start-up, message loop and error report, for the single-instance guard's holder. Returns
-// the exit code.
-int runApplication(HINSTANCE instance);
-
-// The whole program behind WinMain: the guard, the working-set trim and runApplication.
+// The whole program behind WinMain: the guard, the working-set trim, start-up, the message loop
+// and the error report. Returns the exit code.
 int runTarnwick(HINSTANCE instance);
+
+// The failure boundary. Exceptions cannot cross the system's dispatch of a window or dialog
+// procedure, so a failure inside a handler is handed here instead: every open menu and dialog is
+// closed, the message loop is asked to end, and no later message is acted on. The entry then
+// reports the failure and ends the run.
+void abandonRun(std::exception_ptr failure);
+bool runAbandoned();
+std::exception_ptr takeAbandonReason();
+
+// Dialogs register while they are open, so that an abandoned run can close them.
+void dialogOpened(HWND dialog);
+void dialogClosed(HWND dialog);
+
+// Runs one message handler of a window or dialog procedure inside the boundary. Once the run is
+// abandoned, `afterFailure` answers in the handler's place, for the message that failed too.
+template <class Handler, class AfterFailure>
+auto guardMessage(Handler&& handler, AfterFailure&& afterFailure) noexcept -> decltype(handler())
+{
+    if (!runAbandoned()) {
+        try {
+            return handler();
+        } catch (...) {
+            abandonRun(std::current_exception());
+        }
+    }
+    return afterFailure();
+}
 
 } // namespace tarnwick

@@ -3,7 +3,19 @@
 #include "app/app_state.h"
 #include "stores/placement_menus.h"
 
+#include <memory>
+#include <type_traits>
+
 namespace tarnwick {
+
+namespace {
+
+struct RegionDeleter {
+    void operator()(HRGN region) const { DeleteObject(region); }
+};
+using OwnedRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
+
+} // namespace
 
 // The frame is also the popup's owner and the foreground window while the popup is open. Showing
 // and hiding it must not move the activation: hiding an active window hands the foreground to
@@ -38,11 +50,11 @@ void paintPreview(AppState& state)
         SetWindowRgn(state.window, CreateRectRgnIndirect(&outer), FALSE);
         DrawFocusRect(dc, &outer);
     } else {
+        // The window owns the ring once it is set; the hole is ours.
         HRGN ring = CreateRectRgnIndirect(&outer);
-        HRGN hole = CreateRectRgnIndirect(&inner);
-        CombineRgn(ring, ring, hole, RGN_XOR);
+        OwnedRegion hole(CreateRectRgnIndirect(&inner));
+        CombineRgn(ring, ring, hole.get(), RGN_XOR);
         SetWindowRgn(state.window, ring, FALSE);
-        DeleteObject(hole);
         InflateRect(&inner, 1, 1);
         DrawFocusRect(dc, &outer);
         DrawFocusRect(dc, &inner);

@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 #include "stores/placement_menus.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarnwick {
@@ -25,6 +26,14 @@ std::string tooltipText(const std::string& title)
     return tip;
 }
 
+void setTrayTip(NOTIFYICONDATAA& icon, std::string_view tip)
+{
+    static_assert(sizeof icon.szTip > tooltipLimit);
+    std::size_t length = std::min(tip.size(), tooltipLimit);
+    std::memcpy(icon.szTip, tip.data(), length);
+    icon.szTip[length] = '\0';
+}
+
 std::string storeItemText(const std::string& name)
 {
     return "Store: " + name.substr(0, storeNameLimit);
@@ -37,11 +46,8 @@ void captureTarget(AppState& state)
         return;
     std::string title = windowTitle(foreground);
     state.currentName = title;
-    if (state.trayIcon) {
-        std::string tip = tooltipText(title);
-        static_assert(sizeof state.trayIcon->szTip > tooltipLimit);
-        std::memcpy(state.trayIcon->szTip, tip.c_str(), tip.size() + 1);
-    }
+    if (state.trayIcon)
+        setTrayTip(*state.trayIcon, tooltipText(title));
     state.target = foreground;
     if (state.trayIcon)
         Shell_NotifyIconA(NIM_MODIFY, state.trayIcon.get());
@@ -54,6 +60,8 @@ void activateTarget(AppState& state)
 
 void showPopup(AppState& state)
 {
+    // The popup's owner must be the foreground window: otherwise the popup does not close when
+    // the user clicks elsewhere.
     SetForegroundWindow(state.window);
     setMenuItemText(state.popupMenu, ID_STORE, storeItemText(state.currentName));
     enableMenuItem(state.popupMenu, ID_STORE,

@@ -30,6 +30,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "support/window_lookup.h"
+#include "support/windows_path.h"
 
 using namespace tarnwick::test;
 
@@ -214,16 +215,6 @@ HWND createTarget()
                                   300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     pump();
     return target;
-}
-
-std::string windowsPath(std::string path)
-{
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
 }
 
 bool startProgram(const std::string& exe, const std::string& folder, Program& program)

@@ -148,9 +148,7 @@ TEST(PlacementList, HandEditedFileWithMissingCornersLoadsEveryName)
     ASSERT_EQ(3u, state.placements.size());
     const RECT expected[] = {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
-        const RECT& got = state.placements[i].rect;
-        EXPECT_TRUE(EqualRect(&expected[i], &got)) << "placement " << i << ": got (" << got.left << ","
-                                                   << got.top << "," << got.right << "," << got.bottom << ")";
+        EXPECT_EQ(expected[i], state.placements[i].rect) << "placement " << i;
     }
     EXPECT_EQ("C", state.placements[2].name);
     EXPECT_EQ(3, GetMenuItemCount(state.removeMenu));
@@ -188,24 +186,17 @@ TEST(PlacementList, ApplyMovesTheTargetAndByNameTakesTheFirstExactMatch)
     appendPlacement(state.placements, Placement{"Mail", {0, 0, 300, 300}});
 
     applyPlacement(state, state.placements[0]);
-    RECT got{};
-    GetWindowRect(window.handle(), &got);
-    RECT expected{50, 60, 350, 260};
-    EXPECT_TRUE(EqualRect(&expected, &got))
-        << "got (" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ")";
+    const RECT first{50, 60, 350, 260};
+    EXPECT_EQ(first, test::windowRect(window.handle()));
     EXPECT_EQ(window.handle(), GetForegroundWindow());
 
     state.currentName = "mail";
     applyByName(state);
-    GetWindowRect(window.handle(), &got);
-    EXPECT_TRUE(EqualRect(&expected, &got)) << "a name differing in case does not match";
+    EXPECT_EQ(first, test::windowRect(window.handle())) << "a name differing in case does not match";
 
     state.currentName = "Mail";
     applyByName(state);
-    GetWindowRect(window.handle(), &got);
-    expected = {100, 80, 500, 380};
-    EXPECT_TRUE(EqualRect(&expected, &got))
-        << "got (" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ")";
+    EXPECT_EQ((RECT{100, 80, 500, 380}), test::windowRect(window.handle()));
 }
 
 TEST(PlacementMenus, MoreThanAThousandPlacementsKeepEveryPlacementAndRouteExactly)

@@ -1,6 +1,7 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
 #include "support/temp_dir.h"
+#include "support/windows_path.h"
 
 #include <windows.h>
 
@@ -13,25 +14,14 @@ namespace {
 using tarnwick::test::fileExists;
 using tarnwick::test::readBytes;
 using tarnwick::test::TempDir;
+using tarnwick::test::windowsPath;
 using tarnwick::test::writeBytes;
-
-// Under Wine the build's paths are Unix paths; the Z: drive reaches them.
-std::string programPath(const char* path)
-{
-    std::string result = path;
-    if (!result.empty() && result[0] == '/')
-        result = "Z:" + result;
-    for (char& c : result)
-        if (c == '/')
-            c = '\\';
-    return result;
-}
 
 class Program {
 public:
     Program(const char* exe, const std::string& folder)
     {
-        std::string commandLine = "\"" + programPath(exe) + "\"";
+        std::string commandLine = "\"" + windowsPath(exe) + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

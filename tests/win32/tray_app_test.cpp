@@ -20,21 +20,10 @@ namespace {
 
 using test::DialogAction;
 using test::MessageWatch;
+using test::rectText;
 using test::startedApp;
 using test::TestWindow;
-
-std::string rectText(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
-RECT windowRect(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
+using test::windowRect;
 
 void store(AppState& state, const std::string& name, const RECT& rect)
 {
@@ -199,10 +188,8 @@ TEST(WindowProc, RoutesTrayEvents)
     EXPECT_EQ(target.handle(), GetForegroundWindow()) << "a left click activates the target";
 
     EXPECT_EQ(0, tray(state, WM_LBUTTONDBLCLK));
-    RECT expected{20, 30, 420, 330};
-    RECT got = windowRect(target.handle());
-    EXPECT_TRUE(EqualRect(&expected, &got))
-        << "double click applies the first exact name, got " << rectText(got);
+    EXPECT_EQ((RECT{20, 30, 420, 330}), windowRect(target.handle()))
+        << "double click applies the first exact name";
 
     // Other mouse messages change nothing.
     SetForegroundWindow(other.handle());
@@ -273,9 +260,7 @@ TEST(Dispatch, OrderAndRanges)
         store(state, "B", {30, 40, 330, 340});
         EXPECT_EQ(0, SendMessageA(state.window, WM_COMMAND, c.wParam, 0));
         EXPECT_EQ(c.placementsLeft, state.placements.size()) << "wParam " << c.wParam;
-        RECT got = windowRect(target.handle());
-        EXPECT_TRUE(EqualRect(&c.targetRect, &got))
-            << "wParam " << c.wParam << ": target at " << rectText(got);
+        EXPECT_EQ(c.targetRect, windowRect(target.handle())) << "wParam " << c.wParam;
         EXPECT_FALSE(quitPosted()) << "wParam " << c.wParam;
     }
     AppState& state = startedApp();
@@ -312,10 +297,10 @@ TEST(StoreDialog, ResultsAndEffects)
         EXPECT_EQ(c.nameAfter, state.currentName);
         ASSERT_EQ(c.stored, state.placements.size()) << "typed \"" << c.typed << "\"";
         RECT expected{10, 20, 650, 500};
-        EXPECT_TRUE(EqualRect(&expected, &state.targetRect)) << rectText(state.targetRect);
+        EXPECT_EQ(expected, state.targetRect);
         if (c.stored) {
             EXPECT_EQ(c.nameAfter, state.placements[0].name);
-            EXPECT_TRUE(EqualRect(&expected, &state.placements[0].rect));
+            EXPECT_EQ(expected, state.placements[0].rect);
             EXPECT_EQ(ID_APPLY_BASE, GetMenuItemID(state.popupMenu, 0));
             EXPECT_EQ(ID_REMOVE_BASE, GetMenuItemID(state.removeMenu, 0));
         } else {
@@ -394,10 +379,10 @@ TEST(Preview, FollowsTheHighlightedApplyEntryAndHidesWhenTheMenuCloses)
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(50001u, seen[0].item);
     EXPECT_TRUE(seen[0].frameVisible);
-    EXPECT_EQ("(-200,10,-50,110)", rectText(seen[0].frame));
+    EXPECT_EQ((RECT{-200, 10, -50, 110}), seen[0].frame);
     EXPECT_EQ(50000u, seen[1].item);
     EXPECT_TRUE(seen[1].frameVisible);
-    EXPECT_EQ("(100,50,900,650)", rectText(seen[1].frame));
+    EXPECT_EQ((RECT{100, 50, 900, 650}), seen[1].frame);
     EXPECT_EQ(3u, seen[2].item) << "a submenu's holder is reported by its position";
     EXPECT_FALSE(seen[2].frameVisible) << "the Remove holder shows no frame";
     EXPECT_FALSE(IsWindowVisible(state.window)) << "closing the popup hides the frame";
@@ -427,14 +412,13 @@ TEST(Preview, RingIsTwoPixelsWideAndSmallPlacementsShowWhatFits)
         RECT box{};
         GetRgnBox(region, &box);
         RECT whole{0, 0, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
-        EXPECT_TRUE(EqualRect(&whole, &box)) << rectText(c.rect) << ": region box " << rectText(box);
+        EXPECT_EQ(whole, box) << "region box of " << rectText(c.rect);
         for (POINT p : c.inside)
             EXPECT_TRUE(PtInRegion(region, p.x, p.y)) << rectText(c.rect) << ": " << p.x << "," << p.y;
         for (POINT p : c.outside)
             EXPECT_FALSE(PtInRegion(region, p.x, p.y)) << rectText(c.rect) << ": " << p.x << "," << p.y;
         DeleteObject(region);
-        RECT frame = windowRect(state.window);
-        EXPECT_TRUE(EqualRect(&c.rect, &frame)) << rectText(frame);
+        EXPECT_EQ(c.rect, windowRect(state.window));
         EXPECT_TRUE(IsWindowVisible(state.window));
         SendMessageA(state.window, WM_MENUSELECT, MAKEWPARAM(ID_APPLY_BASE + 1, MF_HILITE), 1);
         EXPECT_FALSE(IsWindowVisible(state.window)) << "an entry beyond the list shows nothing";

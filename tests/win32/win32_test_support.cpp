@@ -1,15 +1,48 @@
 #include "win32_test_support.h"
 
 #include "app/main.h"
+#include "resources/resource.h"
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool operator!=(const RECT& a, const RECT& b)
+{
+    return !(a == b);
+}
+
+void PrintTo(const RECT& rect, std::ostream* out)
+{
+    *out << tarnwick::test::rectText(rect);
+}
+
 namespace tarnwick::test {
+
+std::string rectText(const RECT& rect)
+{
+    return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ")";
+}
+
+RECT windowRect(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
 
 namespace {
 
@@ -53,6 +86,9 @@ TestWindow::TestWindow(const std::string& title, RECT rect)
         handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_BORDER | WS_VISIBLE,
                                   rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!handle_)
+            ADD_FAILURE() << "CreateWindowExA for the test window \"" << title << "\" failed with error "
+                          << GetLastError();
     } else {
         handle_ = spare.back();
         spare.pop_back();
@@ -73,6 +109,8 @@ MessageWatch::MessageWatch(Handler onMessage)
 {
     activeWatch = new Handler(std::move(onMessage));
     hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, watchHook, nullptr, GetCurrentThreadId());
+    if (!hook_)
+        ADD_FAILURE() << "SetWindowsHookExA(WH_CALLWNDPROCRET) failed with error " << GetLastError();
 }
 
 MessageWatch::~MessageWatch()
@@ -93,7 +131,7 @@ std::string driveNextDialog(DialogAction action, const char* name, const std::fu
         GetWindowTextA(dialog, text, sizeof text);
         caption = text;
         if (name)
-            SetDlgItemTextA(dialog, 1000, name);
+            SetDlgItemTextA(dialog, IDC_NAME, name);
         switch (action) {
         case DialogAction::ok:
             PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
@@ -102,7 +140,7 @@ std::string driveNextDialog(DialogAction action, const char* name, const std::fu
             PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
             break;
         case DialogAction::escape: {
-            HWND focus = GetDlgItem(dialog, 1000);
+            HWND focus = GetDlgItem(dialog, IDC_NAME);
             PostMessageA(focus ? focus : dialog, WM_KEYDOWN, VK_ESCAPE, 0);
             break;
         }
@@ -134,8 +172,14 @@ void clearSettings()
 void writeSettingsFile(const std::string& bytes)
 {
     std::FILE* file = std::fopen("Tarnwick.cfg", "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    if (!file) {
+        ADD_FAILURE() << "cannot create Tarnwick.cfg: " << std::strerror(errno);
+        return;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        ADD_FAILURE() << "cannot write Tarnwick.cfg: " << std::strerror(errno);
+    if (std::fclose(file) != 0)
+        ADD_FAILURE() << "cannot close Tarnwick.cfg: " << std::strerror(errno);
 }
 
 AppState& startedApp()
@@ -156,7 +200,7 @@ AppState& startedApp()
     ShowWindow(state.window, SW_HIDE);
     clearSettings();
     std::remove("Tarnwick.cfg");
-    resetAbandonedRun();
+    resetFailureBoundaryForTesting();
     pumpMessages();
     return state;
 }

@@ -6,9 +6,28 @@
 #include "support/temp_dir.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
+// Rectangles compare and print as GoogleTest's EXPECT_EQ shows them: "(left,top)-(right,bottom)".
+bool operator==(const RECT& a, const RECT& b);
+bool operator!=(const RECT& a, const RECT& b);
+void PrintTo(const RECT& rect, std::ostream* out);
+
+namespace tarnwick {
+
+// Forgets a failure that ended a run, so that one test process can run the program again.
+void resetFailureBoundaryForTesting();
+
+} // namespace tarnwick
+
 namespace tarnwick::test {
+
+// "(left,top)-(right,bottom)".
+std::string rectText(const RECT& rect);
+
+// The window's rectangle in screen coordinates; empty when the window is gone.
+RECT windowRect(HWND window);
 
 // A visible top-level window of the test, destroyed at the end of its scope.
 class TestWindow {
