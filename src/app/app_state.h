@@ -26,6 +26,7 @@ struct AppState {
     HICON icon = nullptr;
     std::unique_ptr<NOTIFYICONDATAA> trayIcon;
     RECT targetRect{};
+    HWND aboutBox = nullptr; // the About box while it is open
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

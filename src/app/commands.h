@@ -10,9 +10,13 @@ struct AppState;
 // Routes one WM_COMMAND by its whole wParam.
 void dispatchCommand(AppState& state, WPARAM wParam);
 
+// Store needs a target that still exists and room for another numbered placement.
+bool canStore(const AppState& state);
+
 // Takes the target's rectangle, asks for a name and appends the new placement.
 void storeCommand(AppState& state);
 
+// Opens the About box, or brings it to the front when it is open already.
 void showAbout(AppState& state);
 
 // Saves, then asks the message loop to end with exit code 0.

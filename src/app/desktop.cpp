@@ -12,6 +12,28 @@ std::string windowTitle(HWND window)
     return std::string(title, strnlen(title, sizeof title - 1));
 }
 
+RECT restoredWindowRect(HWND window)
+{
+    RECT rect{};
+    if (!IsIconic(window)) {
+        GetWindowRect(window, &rect);
+        return rect;
+    }
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    rect = placement.rcNormalPosition;
+    // Given in work-area coordinates, except for tool windows.
+    if (!(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left,
+                   monitor.rcWork.top - monitor.rcMonitor.top);
+    }
+    return rect;
+}
+
 std::string systemErrorText(DWORD code)
 {
     char* text = nullptr;
@@ -29,6 +51,19 @@ std::string systemErrorText(DWORD code)
 void showErrorBox(const std::string& text)
 {
     MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);
+}
+
+std::string literalMenuText(std::string_view text)
+{
+    std::string literal;
+    literal.reserve(text.size());
+    for (char c : text) {
+        if (c == '&')
+            literal += "&&";
+        else
+            literal += c == '\t' ? ' ' : c;
+    }
+    return literal;
 }
 
 void setMenuItemText(HMENU menu, UINT command, const std::string& text)

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -19,11 +20,19 @@ static_assert(sizeof(MENUITEMINFOA) == 48, "the menu item record is 48 bytes");
 // The title of `window`, read into 128 bytes (at most 127 characters); empty when unreadable.
 std::string windowTitle(HWND window);
 
+// The window's rectangle in screen coordinates; for a minimized window, the rectangle it takes
+// again when it is restored.
+RECT restoredWindowRect(HWND window);
+
 // The system's own text for an error code, or an empty string when it has none.
 std::string systemErrorText(DWORD code);
 
 // The modal "Error" box with the information icon and an OK button, with no owner.
 void showErrorBox(const std::string& text);
+
+// `text` as a menu item shows it, character for character: each "&" doubled (alone it would
+// underline the next character) and each tab a space (it would start a right-aligned column).
+std::string literalMenuText(std::string_view text);
 
 // Sets the text of the menu item with command `command`.
 void setMenuItemText(HMENU menu, UINT command, const std::string& text);

@@ -83,6 +83,10 @@ INT_PTR CALLBACK storeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     return routeDialog(dialog, message, [&]() -> INT_PTR {
+        if (message == WM_INITDIALOG)
+            appState().aboutBox = dialog;
+        else if (message == WM_DESTROY)
+            appState().aboutBox = nullptr;
         if (message == WM_CLOSE || message == WM_COMMAND) {
             EndDialog(dialog, static_cast<INT_PTR>(wParam));
             return TRUE;

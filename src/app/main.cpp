@@ -19,6 +19,16 @@ namespace tarnwick {
 
 namespace {
 
+// Sent to every top-level window when a taskbar is created: at log-on, possibly after we
+// started, and whenever the shell restarts, which takes every tray icon with it.
+UINT taskbarCreated = 0;
+bool trayIconShown = false;
+
+void addTrayIcon(AppState& state)
+{
+    trayIconShown = Shell_NotifyIconA(NIM_ADD, state.trayIcon.get()) != FALSE;
+}
+
 LRESULT onTrayNotify(AppState& state, HWND window, WPARAM wParam, LPARAM lParam)
 {
     switch (lParam) {
@@ -63,6 +73,10 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     case WM_TRAYNOTIFY:
         return onTrayNotify(state, window, wParam, lParam);
     default:
+        if (message == taskbarCreated && state.trayIcon) {
+            addTrayIcon(state);
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -92,6 +106,37 @@ std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
     icon->hIcon = state.icon;
     setTrayTip(*icon, "Tarnwick");
     return icon;
+}
+
+// Waits, dispatching messages, until a taskbar announces itself and takes the icon, or until
+// `milliseconds` have passed. False when no taskbar took it.
+bool waitForTaskbar(DWORD milliseconds)
+{
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (ULONGLONG now; !trayIconShown && (now = GetTickCount64()) < deadline;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam)); // for the message loop
+                return true;
+            }
+            DispatchMessageA(&message);
+        }
+    }
+    return trayIconShown;
+}
+
+// Adds the tray icon. At log-on Tarnwick can start before the taskbar exists: then it waits up
+// to a minute for one before it gives up.
+void showTrayIcon(AppState& state)
+{
+    addTrayIcon(state);
+    if (trayIconShown)
+        return;
+    Win32Error failure{GetLastError()};
+    if (FindWindowA("Shell_TrayWnd", nullptr) || !waitForTaskbar(60 * 1000))
+        throw failure;
 }
 
 // Reports a failure that ended the run.
@@ -160,7 +205,8 @@ void startUp(HINSTANCE instance, AppState& state)
     ShowWindow(state.window, SW_HIDE);
     loadPlacements(state);
     state.trayIcon = newTrayIcon(state);
-    checkWin32(Shell_NotifyIconA(NIM_ADD, state.trayIcon.get()));
+    taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    showTrayIcon(state);
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

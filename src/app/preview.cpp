@@ -15,6 +15,13 @@ struct RegionDeleter {
 };
 using OwnedRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
 
+// The frame is our own window: a synchronous move, repainted.
+void moveFrameOnto(HWND frame, const RECT& rect)
+{
+    MoveWindow(frame, rect.left, rect.top, static_cast<int>(widthOf(rect)), static_cast<int>(heightOf(rect)),
+               TRUE);
+}
+
 } // namespace
 
 // The frame is also the popup's owner and the foreground window while the popup is open. Showing
@@ -31,7 +38,8 @@ void previewPlacement(AppState& state, unsigned item)
     hidePreview(state);
     if (item < ID_APPLY_BASE || item - ID_APPLY_BASE >= state.placements.size())
         return;
-    moveWindowOnto(state.window, state.placements[item - ID_APPLY_BASE].rect);
+    // Where the window will really go, which is not where it is stored when that is on no monitor.
+    moveFrameOnto(state.window, onScreenRect(state.placements[item - ID_APPLY_BASE].rect));
     ShowWindow(state.window, SW_SHOWNOACTIVATE);
     InvalidateRgn(state.window, nullptr, FALSE);
 }

@@ -1,6 +1,7 @@
 #include "app/tray.h"
 
 #include "app/app_state.h"
+#include "app/commands.h"
 #include "resources/resource.h"
 #include "stores/placement_menus.h"
 
@@ -39,10 +40,44 @@ std::string storeItemText(const std::string& name)
     return "Store: " + name.substr(0, storeNameLimit);
 }
 
+namespace {
+
+// The top-level window under the pointer where the current message was sent.
+HWND windowUnderMessagePos()
+{
+    DWORD position = GetMessagePos();
+    POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    HWND window = WindowFromPoint(point);
+    return window ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
+bool hasClass(HWND window, const char* className)
+{
+    char name[64] = {};
+    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
+}
+
+// Windows that are in front without being what the user works in: Tarnwick's own (its hidden
+// window, its dialogs); the desktop, with the "WorkerW" windows that draw the wallpaper; and the
+// window that hosts the tray icon, which takes the activation when the user clicks beside the
+// icon. That host is whatever window the pointer is over on its way to the icon, whichever shell
+// draws it.
+bool isNeverTheTarget(HWND window)
+{
+    if (!window)
+        return false;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId() || window == GetDesktopWindow() || window == GetShellWindow() ||
+           hasClass(window, "WorkerW") || window == windowUnderMessagePos();
+}
+
+} // namespace
+
 void captureTarget(AppState& state)
 {
     HWND foreground = GetForegroundWindow();
-    if (foreground == state.window || foreground == state.target)
+    if (foreground == state.target || isNeverTheTarget(foreground))
         return;
     std::string title = windowTitle(foreground);
     state.currentName = title;
@@ -63,9 +98,8 @@ void showPopup(AppState& state)
     // The popup's owner must be the foreground window: otherwise the popup does not close when
     // the user clicks elsewhere.
     SetForegroundWindow(state.window);
-    setMenuItemText(state.popupMenu, ID_STORE, storeItemText(state.currentName));
-    enableMenuItem(state.popupMenu, ID_STORE,
-                   state.placements.size() < static_cast<std::size_t>(menuPlacementLimit));
+    setMenuItemText(state.popupMenu, ID_STORE, literalMenuText(storeItemText(state.currentName)));
+    enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
     POINT cursor{};
     GetCursorPos(&cursor);
     TrackPopupMenu(state.popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, state.window, nullptr);

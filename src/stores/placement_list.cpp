@@ -66,16 +66,40 @@ void appendPlacement(PlacementList& placements, const Placement& placement)
     placements.push_back(placement);
 }
 
-void moveWindowOnto(HWND window, const RECT& rect)
+RECT onScreenRect(const RECT& rect)
 {
-    MoveWindow(window, rect.left, rect.top, static_cast<int>(widthOf(rect)), static_cast<int>(heightOf(rect)),
-               TRUE);
+    if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
+        return rect;
+    // On no monitor (one that has gone, or a hand-edited file): into the nearest work area,
+    // keeping the size where it fits.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    long long width = std::min(widthOf(rect), widthOf(work));
+    long long height = std::min(heightOf(rect), heightOf(work));
+    long long left = std::clamp<long long>(rect.left, work.left, work.right - std::max(width, 0LL));
+    long long top = std::clamp<long long>(rect.top, work.top, work.bottom - std::max(height, 0LL));
+    return {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
+            static_cast<LONG>(top + height)};
 }
 
 void applyPlacement(AppState& state, const Placement& placement)
 {
-    moveWindowOnto(state.target, placement.rect);
-    SetForegroundWindow(state.target);
+    HWND target = state.target;
+    // A minimized or maximized window is brought back to normal first, or it would ignore the
+    // move or keep it only as its restore position. SW_RESTORE takes a minimized window back to
+    // the state it had before, which may be maximized, and a maximized one to normal.
+    if (IsIconic(target))
+        ShowWindowAsync(target, SW_RESTORE);
+    if (IsIconic(target) || IsZoomed(target))
+        ShowWindowAsync(target, SW_RESTORE);
+    // Queued to the target's thread after the restores: neither waits for that thread, so a hung
+    // window cannot freeze the tray.
+    RECT rect = onScreenRect(placement.rect);
+    SetWindowPos(target, nullptr, rect.left, rect.top, static_cast<int>(widthOf(rect)),
+                 static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    SetForegroundWindow(target);
 }
 
 void applyByName(AppState& state)

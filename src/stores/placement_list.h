@@ -28,8 +28,9 @@ inline long long heightOf(const RECT& r)
     return static_cast<long long>(r.bottom) - r.top;
 }
 
-// Moves and sizes `window` onto `rect` (screen coordinates), repainting it.
-void moveWindowOnto(HWND window, const RECT& rect);
+// Where a window put onto `rect` really goes: `rect` itself when it meets a monitor, else the
+// nearest monitor's work area, with the size kept or cut to that area.
+RECT onScreenRect(const RECT& rect);
 
 // The settings file, in the current directory.
 inline constexpr const char* settingsFileName = "Tarnwick.cfg";

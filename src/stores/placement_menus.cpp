@@ -66,7 +66,7 @@ void addPlacementEntries(AppState& state, int position)
     ensureRemoveMenu(state);
     if (!hasEntries(position) || static_cast<std::size_t>(position) >= state.placements.size())
         return;
-    std::string label = placementLabel(state.placements[static_cast<std::size_t>(position)]);
+    std::string label = literalMenuText(placementLabel(state.placements[static_cast<std::size_t>(position)]));
     insertEntry(state.popupMenu, ID_APPLY_BASE + position, label);
     insertEntry(state.removeMenu, ID_REMOVE_BASE + position, label);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace tarnwick {
@@ -197,6 +198,76 @@ TEST(PlacementList, ApplyMovesTheTargetAndByNameTakesTheFirstExactMatch)
     state.currentName = "Mail";
     applyByName(state);
     EXPECT_EQ((RECT{100, 80, 500, 380}), test::windowRect(window.handle()));
+}
+
+TEST(PlacementList, ApplyBringsAMinimizedOrMaximizedTargetBackToNormalExactlyOnTheRectangle)
+{
+    struct Case {
+        const char* what;
+        bool foreign; // another process's window, which is moved asynchronously
+        std::vector<int> shows;
+    };
+    const Case cases[] = {
+        {"normal, another process", true, {}},
+        {"minimized", false, {SW_MINIMIZE}},
+        {"maximized", false, {SW_MAXIMIZE}},
+        {"minimized from maximized", false, {SW_MAXIMIZE, SW_MINIMIZE}},
+        {"maximized, another process", true, {SW_MAXIMIZE}},
+        {"minimized from maximized, another process", true, {SW_MAXIMIZE, SW_MINIMIZE}},
+    };
+    const RECT placement{60, 70, 460, 370};
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        std::unique_ptr<test::TestWindow> own;
+        std::unique_ptr<test::ForeignWindow> foreign;
+        if (c.foreign)
+            foreign = std::make_unique<test::ForeignWindow>(c.what);
+        else
+            own = std::make_unique<test::TestWindow>(c.what);
+        state.target = c.foreign ? foreign->handle() : own->handle();
+        for (int show : c.shows)
+            ShowWindow(state.target, show);
+        appendPlacement(state.placements, Placement{"Here", placement});
+        applyPlacement(state, state.placements[0]);
+        EXPECT_EQ(placement, test::awaitWindowRect(state.target, placement)) << c.what;
+        EXPECT_FALSE(IsIconic(state.target)) << c.what;
+        EXPECT_FALSE(IsZoomed(state.target)) << c.what;
+        if (own) {
+            ShowWindow(own->handle(), SW_RESTORE);
+            ShowWindow(own->handle(), SW_SHOWNORMAL);
+        }
+    }
+}
+
+TEST(PlacementList, APlacementOnNoMonitorGoesIntoTheNearestWorkAreaAndStaysAsStored)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    struct Case {
+        RECT stored;
+        RECT applied;
+    };
+    const Case cases[] = {
+        {{100, 50, 500, 350}, {100, 50, 500, 350}}, // on the screen: as it is
+        {{5000, 5000, 5400, 5300}, {work.right - 400, work.bottom - 300, work.right, work.bottom}},
+        {{-6000, work.top + 10, -5800, work.top + 110},
+         {work.left, work.top + 10, work.left + 200, work.top + 110}},
+        {{-9000, -9000, -9000 + 8000, -9000 + 6000}, work}, // larger than the work area: cut to it
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        test::TestWindow window("Off screen");
+        state.target = window.handle();
+        appendPlacement(state.placements, Placement{"Gone", c.stored});
+        addPlacementEntries(state, 0);
+        EXPECT_EQ(c.applied, onScreenRect(c.stored)) << test::rectText(c.stored);
+        applyPlacement(state, state.placements[0]);
+        EXPECT_EQ(c.applied, test::awaitWindowRect(window.handle(), c.applied)) << test::rectText(c.stored);
+        EXPECT_EQ(c.stored, state.placements[0].rect) << "the placement stays as stored";
+        EXPECT_EQ(placementLabel(state.placements[0]), menuItems(state.popupMenu)[0].text);
+    }
 }
 
 TEST(PlacementMenus, MoreThanAThousandPlacementsKeepEveryPlacementAndRouteExactly)

@@ -19,6 +19,7 @@ namespace tarnwick {
 namespace {
 
 using test::DialogAction;
+using test::ForeignWindow;
 using test::MessageWatch;
 using test::rectText;
 using test::startedApp;
@@ -31,8 +32,22 @@ void store(AppState& state, const std::string& name, const RECT& rect)
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
 }
 
+// Where the tests' tray icon is: over no window of theirs.
+constexpr POINT iconSpot{1270, 1014};
+
+// Puts the pointer at `spot` and makes it the position of the current message, as it is when
+// the shell sends the icon's callback.
+void pointerAt(POINT spot)
+{
+    SetCursorPos(spot.x, spot.y);
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+    test::pumpMessages();
+}
+
+// The icon's callback with the pointer on the icon.
 LRESULT tray(AppState& state, LPARAM mouse)
 {
+    pointerAt(iconSpot);
     return SendMessageA(state.window, WM_TRAYNOTIFY, 1, mouse);
 }
 
@@ -90,10 +105,10 @@ TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
         {127, "Tarnwick - store [" + std::string(44, 't') + "]"},
     };
     AppState& state = startedApp();
-    std::vector<std::unique_ptr<TestWindow>> windows; // a new window each time, so each is a new target
+    std::vector<std::unique_ptr<ForeignWindow>> windows; // a new window each time, so each is a new target
     for (const Case& c : cases) {
-        windows.push_back(std::make_unique<TestWindow>(std::string(c.titleLength, 't')));
-        TestWindow& window = *windows.back();
+        windows.push_back(std::make_unique<ForeignWindow>(std::string(c.titleLength, 't')));
+        ForeignWindow& window = *windows.back();
         SetForegroundWindow(window.handle());
         tray(state, WM_MOUSEMOVE);
         EXPECT_EQ(window.handle(), state.target);
@@ -106,44 +121,89 @@ TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
     EXPECT_EQ("Store: ", storeItemText(""));
 }
 
-TEST(Tray, PopupShowsTheStoreItemAndGraysItForAFullList)
+// The Store item's text and whether it is grayed, as the open popup shows them.
+struct StoreItem {
+    std::string text;
+    bool grayed;
+};
+
+StoreItem storeItemOfPopup(AppState& state)
 {
-    AppState& state = startedApp();
-    for (std::size_t length : {120u, 121u}) {
-        state.currentName = std::string(length, 'n');
-        char text[200] = {};
-        UINT storeState = 0;
-        MessageWatch watch([&](const CWPRETSTRUCT& message) {
-            if (message.hwnd == state.window && message.message == WM_ENTERMENULOOP) {
-                GetMenuStringA(state.popupMenu, ID_STORE, text, sizeof text, MF_BYCOMMAND);
-                storeState = GetMenuState(state.popupMenu, ID_STORE, MF_BYCOMMAND);
-                PostMessageA(state.window, WM_CANCELMODE, 0, 0);
-            }
-        });
-        showPopup(state);
-        EXPECT_EQ("Store: " + std::string(120, 'n'), std::string(text)) << "name of " << length;
-        EXPECT_EQ(0u, storeState & MF_GRAYED);
-        EXPECT_EQ(state.window, GetForegroundWindow()) << "the popup's owner comes to the foreground";
-    }
-    for (int i = 0; i < menuPlacementLimit; ++i)
-        appendPlacement(state.placements, Placement{"p", {0, 0, 1, 1}});
-    UINT storeState = 0;
+    StoreItem item{"", false};
     MessageWatch watch([&](const CWPRETSTRUCT& message) {
         if (message.hwnd == state.window && message.message == WM_ENTERMENULOOP) {
-            storeState = GetMenuState(state.popupMenu, ID_STORE, MF_BYCOMMAND);
+            char text[300] = {};
+            GetMenuStringA(state.popupMenu, ID_STORE, text, sizeof text, MF_BYCOMMAND);
+            item = {text, (GetMenuState(state.popupMenu, ID_STORE, MF_BYCOMMAND) & MF_GRAYED) != 0};
             PostMessageA(state.window, WM_CANCELMODE, 0, 0);
         }
     });
     showPopup(state);
-    EXPECT_NE(0u, storeState & MF_GRAYED) << "Store is grayed while 1000 placements are held";
-    state.placements.clear();
+    return item;
 }
 
-TEST(Tray, CaptureIgnoresOwnWindowAndSameTargetAndTakesANullForeground)
+TEST(Tray, PopupShowsTheStoreItemAndGraysItWithoutALiveTargetOrRoom)
+{
+    TestWindow live("Live");
+    HWND closed =
+        CreateWindowExA(0, "STATIC", "Closed", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, closed) << "CreateWindowExA failed with error " << GetLastError();
+    DestroyWindow(closed);
+    struct Case {
+        std::string name;
+        HWND target;
+        int placements;
+        std::string text;
+        bool grayed;
+    };
+    const Case cases[] = {
+        {std::string(120, 'n'), live.handle(), 0, "Store: " + std::string(120, 'n'), false},
+        {std::string(121, 'n'), live.handle(), 0, "Store: " + std::string(120, 'n'), false},
+        // Shown as typed: no underlined letter, no tab column.
+        {"Q&A\tNotes", live.handle(), 0, "Store: Q&&A Notes", false},
+        {"Before any hover", nullptr, 0, "Store: Before any hover", true},
+        {"Closed since", closed, 0, "Store: Closed since", true},
+        {"Full list", live.handle(), menuPlacementLimit, "Store: Full list", true},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        state.currentName = c.name;
+        state.target = c.target;
+        for (int i = 0; i < c.placements; ++i)
+            appendPlacement(state.placements, Placement{"p", {0, 0, 1, 1}});
+        StoreItem item = storeItemOfPopup(state);
+        EXPECT_EQ(c.text, item.text) << c.name;
+        EXPECT_EQ(c.grayed, item.grayed) << c.name;
+        EXPECT_EQ(state.window, GetForegroundWindow()) << "the popup's owner comes to the foreground";
+        if (c.grayed) {
+            std::string caption =
+                test::driveNextDialog(DialogAction::ok, "Never", [&] { dispatchCommand(state, ID_STORE); });
+            EXPECT_EQ("", caption) << c.name << ": the Store command opens no dialog either";
+            EXPECT_EQ(static_cast<std::size_t>(c.placements), state.placements.size()) << c.name;
+        }
+        state.placements.clear();
+    }
+}
+
+// The foreground window once it has stayed the same for a while: Wine hands the activation on
+// asynchronously.
+HWND settledForeground()
+{
+    HWND seen = GetForegroundWindow();
+    for (int stable = 0, waited = 0; stable < 10 && waited < 3000; waited += 20) {
+        Sleep(20);
+        test::pumpMessages();
+        HWND now = GetForegroundWindow();
+        stable = now == seen ? stable + 1 : 0;
+        seen = now;
+    }
+    return seen;
+}
+
+TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
 {
     AppState& state = startedApp();
-    TestWindow first("First window");
-    SetForegroundWindow(first.handle());
+    ForeignWindow first("First window", {100, 100, 400, 300});
     tray(state, WM_MOUSEMOVE);
     ASSERT_EQ(first.handle(), state.target);
 
@@ -153,16 +213,40 @@ TEST(Tray, CaptureIgnoresOwnWindowAndSameTargetAndTakesANullForeground)
     EXPECT_EQ("First window", state.currentName);
     EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip));
 
-    // The program's own window in front changes nothing.
-    SetForegroundWindow(state.window);
-    ASSERT_EQ(state.window, GetForegroundWindow());
+    // Windows of Tarnwick's own process: its hidden window, and any other, such as a dialog.
+    TestWindow own("Own dialog", {700, 100, 900, 300});
+    // The window that hosts the icon takes the activation when the user clicks beside the icon;
+    // the pointer is then over it when it reaches the icon.
+    ForeignWindow host("Tray host", {700, 500, 1000, 700});
+    struct Case {
+        const char* what;
+        HWND front;
+        POINT pointer;
+    };
+    const Case cases[] = {
+        {"Tarnwick's hidden window", state.window, iconSpot},
+        {"a window of Tarnwick's process", own.handle(), iconSpot},
+        {"the window under the pointer", host.handle(), {800, 600}},
+    };
+    for (const Case& c : cases) {
+        pointerAt(c.pointer);
+        SetForegroundWindow(c.front);
+        ASSERT_EQ(c.front, GetForegroundWindow()) << c.what;
+        SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
+        EXPECT_EQ(first.handle(), state.target) << c.what;
+        EXPECT_EQ("First window", state.currentName) << c.what;
+        EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip)) << c.what;
+    }
+    // The same window is taken when the pointer is not over it: the rule is where the pointer is.
+    SetForegroundWindow(host.handle());
+    ASSERT_EQ(host.handle(), settledForeground());
     tray(state, WM_MOUSEMOVE);
-    EXPECT_EQ(first.handle(), state.target);
-    EXPECT_EQ("First window", state.currentName);
+    EXPECT_EQ(host.handle(), state.target);
+    EXPECT_EQ("Tray host", state.currentName);
 
     // No window in front, after a target was taken: the null window becomes the target.
     SetForegroundWindow(GetDesktopWindow());
-    if (GetForegroundWindow() != nullptr)
+    if (settledForeground() != nullptr)
         GTEST_SKIP() << "the desktop always keeps a window in front";
     tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(nullptr, state.target);
@@ -173,7 +257,7 @@ TEST(Tray, CaptureIgnoresOwnWindowAndSameTargetAndTakesANullForeground)
 TEST(WindowProc, RoutesTrayEvents)
 {
     AppState& state = startedApp();
-    TestWindow target("Editor", {200, 150, 600, 450});
+    ForeignWindow target("Editor", {200, 150, 600, 450});
     TestWindow other("Other");
     store(state, "editor", {10, 10, 110, 110});
     store(state, "Editor", {20, 30, 420, 330});
@@ -185,10 +269,10 @@ TEST(WindowProc, RoutesTrayEvents)
 
     SetForegroundWindow(other.handle());
     EXPECT_EQ(0, tray(state, WM_LBUTTONDOWN));
-    EXPECT_EQ(target.handle(), GetForegroundWindow()) << "a left click activates the target";
+    EXPECT_EQ(target.handle(), settledForeground()) << "a left click activates the target";
 
     EXPECT_EQ(0, tray(state, WM_LBUTTONDBLCLK));
-    EXPECT_EQ((RECT{20, 30, 420, 330}), windowRect(target.handle()))
+    EXPECT_EQ((RECT{20, 30, 420, 330}), test::awaitWindowRect(target.handle(), {20, 30, 420, 330}))
         << "double click applies the first exact name";
 
     // Other mouse messages change nothing.
@@ -196,7 +280,7 @@ TEST(WindowProc, RoutesTrayEvents)
     for (LPARAM mouse : {WM_RBUTTONUP, WM_LBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDBLCLK, 0x0400}) {
         EXPECT_EQ(0, tray(state, mouse)) << "lParam " << mouse;
         EXPECT_EQ(target.handle(), state.target);
-        EXPECT_EQ(other.handle(), GetForegroundWindow()) << "lParam " << mouse;
+        EXPECT_EQ(other.handle(), settledForeground()) << "lParam " << mouse;
     }
     EXPECT_EQ(3u, state.placements.size());
 }
@@ -327,7 +411,7 @@ TEST(StoreDialog, ResultCodes)
     }
 }
 
-TEST(StoreDialog, CaptionKeepsSignsAndATargetThatIsGoneKeepsTheOldRectangle)
+TEST(StoreDialog, CaptionKeepsSigns)
 {
     AppState& state = startedApp();
     TestWindow target("Left monitor", {-300, -40, -20, 200});
@@ -335,14 +419,88 @@ TEST(StoreDialog, CaptionKeepsSignsAndATargetThatIsGoneKeepsTheOldRectangle)
     std::string caption =
         test::driveNextDialog(DialogAction::cancelButton, nullptr, [&] { dispatchCommand(state, ID_STORE); });
     EXPECT_EQ("Store (-300,-40) 280x240", caption);
-
-    state.target = nullptr;
-    state.targetRect = {10, 20, -30, 50};
-    caption = test::driveNextDialog(DialogAction::ok, "Back", [&] { dispatchCommand(state, ID_STORE); });
-    EXPECT_EQ("Store (10,20) -40x30", caption);
-    ASSERT_EQ(1u, state.placements.size());
-    EXPECT_EQ(-30, state.placements[0].rect.right);
+    EXPECT_EQ("Store (10,20) -40x30", storeCaption({10, 20, -30, 50}));
     EXPECT_EQ("Store (-4,-4) 1288x1032", storeCaption({-4, -4, 1284, 1028}));
+}
+
+TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedTargetAndAMaximizedOneAsItStands)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> shows;
+        bool maximizedRect;
+    };
+    const Case cases[] = {
+        {"minimized", {SW_MINIMIZE}, false},
+        {"maximized", {SW_MAXIMIZE}, true},
+        {"minimized from maximized", {SW_MAXIMIZE, SW_MINIMIZE}, false},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        TestWindow target(c.what, {120, 90, 520, 390});
+        state.target = target.handle();
+        RECT maximized{};
+        for (int show : c.shows) {
+            ShowWindow(target.handle(), show);
+            if (show == SW_MAXIMIZE)
+                maximized = windowRect(target.handle());
+        }
+        const RECT expected = c.maximizedRect ? maximized : RECT{120, 90, 520, 390};
+        std::string caption =
+            test::driveNextDialog(DialogAction::ok, c.what, [&] { dispatchCommand(state, ID_STORE); });
+        EXPECT_EQ(storeCaption(expected), caption) << c.what;
+        ASSERT_EQ(1u, state.placements.size()) << c.what;
+        EXPECT_EQ(expected, state.placements[0].rect) << c.what;
+        ShowWindow(target.handle(), SW_RESTORE);
+        ShowWindow(target.handle(), SW_RESTORE);
+    }
+}
+
+TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsRectangle)
+{
+    AppState& state = startedApp();
+    TestWindow first("First", {10, 20, 310, 220});
+    TestWindow second("Second", {400, 300, 900, 700});
+    state.target = first.handle();
+    std::vector<HWND> dialogs;
+    std::vector<std::string> captions;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message != WM_INITDIALOG)
+            return;
+        dialogs.push_back(message.hwnd);
+        char caption[64] = {};
+        GetWindowTextA(message.hwnd, caption, sizeof caption);
+        captions.push_back(caption);
+        SetDlgItemTextA(message.hwnd, IDC_NAME, dialogs.size() == 1 ? "One" : "Two");
+        if (dialogs.size() == 1) {
+            // While the first dialog is open, the user picks another window and stores again.
+            state.target = second.handle();
+            PostMessageA(state.window, WM_COMMAND, ID_STORE, 0);
+        } else {
+            PostMessageA(GetDlgItem(dialogs[1], IDOK), BM_CLICK, 0, 0);
+            PostMessageA(GetDlgItem(dialogs[0], IDOK), BM_CLICK, 0, 0);
+        }
+    });
+    dispatchCommand(state, ID_STORE);
+    ASSERT_EQ(2u, captions.size());
+    EXPECT_EQ("Store (10,20) 300x200", captions[0]);
+    EXPECT_EQ("Store (400,300) 500x400", captions[1]);
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Two", state.placements[0].name);
+    EXPECT_EQ((RECT{400, 300, 900, 700}), state.placements[0].rect);
+    EXPECT_EQ((RECT{10, 20, 310, 220}), state.placements[1].rect) << "the first dialog's own rectangle";
+}
+
+TEST(StoreDialog, LineBreaksInANameBecomeSpaces)
+{
+    AppState& state = startedApp();
+    TestWindow target("Two lines");
+    state.target = target.handle();
+    // A title read from a window, kept by OK with an empty name box.
+    state.currentName = "Line1\r\nLine2\nLine3\rEnd";
+    test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(1u, state.placements.size());
+    EXPECT_EQ("Line1  Line2 Line3 End", state.placements[0].name);
 }
 
 TEST(StoreDialog, StoringOneNameTwiceGivesTwoPlacements)
@@ -369,22 +527,77 @@ TEST(AboutBox, ClosesOnOkEscapeAndCloseBox)
     }
 }
 
+TEST(AboutBox, AboutWhileItIsOpenBringsTheOpenBoxToTheFront)
+{
+    AppState& state = startedApp();
+    int opened = 0;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message == WM_INITDIALOG && ++opened == 1) {
+            // Chosen twice more while it is open, then closed.
+            PostMessageA(state.window, WM_COMMAND, ID_ABOUT, 0);
+            PostMessageA(state.window, WM_COMMAND, ID_ABOUT, 0);
+            PostMessageA(message.hwnd, WM_COMMAND, IDOK, 0);
+        }
+    });
+    dispatchCommand(state, ID_ABOUT);
+    EXPECT_EQ(1, opened) << "About boxes opened";
+    EXPECT_EQ(nullptr, state.aboutBox) << "the box is forgotten once closed";
+    EXPECT_EQ(nullptr, FindWindowA("#32770", "Tarnwick")) << "no About box is left open";
+
+    // The open box comes to the front.
+    TestWindow box("Open About box"), other("Other");
+    state.aboutBox = box.handle();
+    SetForegroundWindow(other.handle());
+    std::string caption = test::driveNextDialog(DialogAction::ok, nullptr, [&] { showAbout(state); });
+    EXPECT_EQ("", caption) << "no second box opens";
+    EXPECT_EQ(box.handle(), settledForeground());
+    state.aboutBox = nullptr;
+}
+
+TEST(Exit, ACloseRequestWhileThePopupIsOpenClosesItSavesAndEndsTheRun)
+{
+    AppState& state = startedApp();
+    store(state, "Kept", {1, 2, 3, 4});
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.hwnd == state.window && message.message == WM_ENTERMENULOOP)
+            PostMessageA(state.window, WM_CLOSE, 0, 0);
+    });
+    // Should the popup stay open, close it after a while so the test can fail rather than hang.
+    static bool stayedOpen;
+    stayedOpen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) {
+        stayedOpen = true;
+        EndMenu();
+    });
+    showPopup(state); // returns only when the popup has closed
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(stayedOpen) << "the popup closes at once";
+    WPARAM code = 99;
+    EXPECT_TRUE(quitPosted(&code)) << "the loop is asked to end";
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+}
+
 TEST(Preview, FollowsTheHighlightedApplyEntryAndHidesWhenTheMenuCloses)
 {
     AppState& state = startedApp();
     store(state, "Large", {100, 50, 900, 650});
-    store(state, "Left", {-200, 10, -50, 110});
-    // Down: Left (50001), down: Large (50000), down: Remove, then Escape closes the popup.
-    std::vector<Highlight> seen = runPopup(state, {VK_DOWN, VK_DOWN, VK_DOWN});
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(50001u, seen[0].item);
+    store(state, "Half off", {-100, 10, 200, 110});
+    store(state, "Gone", {5000, 5000, 5400, 5300}); // on no monitor
+    // Down: Gone (50002), Half off (50001), Large (50000), Remove; then Escape closes the popup.
+    std::vector<Highlight> seen = runPopup(state, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(50002u, seen[0].item);
     EXPECT_TRUE(seen[0].frameVisible);
-    EXPECT_EQ((RECT{-200, 10, -50, 110}), seen[0].frame);
-    EXPECT_EQ(50000u, seen[1].item);
+    EXPECT_EQ(onScreenRect({5000, 5000, 5400, 5300}), seen[0].frame) << "where the window would really go";
+    EXPECT_EQ(50001u, seen[1].item);
     EXPECT_TRUE(seen[1].frameVisible);
-    EXPECT_EQ((RECT{100, 50, 900, 650}), seen[1].frame);
-    EXPECT_EQ(3u, seen[2].item) << "a submenu's holder is reported by its position";
-    EXPECT_FALSE(seen[2].frameVisible) << "the Remove holder shows no frame";
+    EXPECT_EQ((RECT{-100, 10, 200, 110}), seen[1].frame);
+    EXPECT_EQ(50000u, seen[2].item);
+    EXPECT_TRUE(seen[2].frameVisible);
+    EXPECT_EQ((RECT{100, 50, 900, 650}), seen[2].frame);
+    EXPECT_EQ(4u, seen[3].item) << "a submenu's holder is reported by its position";
+    EXPECT_FALSE(seen[3].frameVisible) << "the Remove holder shows no frame";
     EXPECT_FALSE(IsWindowVisible(state.window)) << "closing the popup hides the frame";
 }
 

@@ -5,6 +5,7 @@
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
 #include "support/temp_dir.h"
+#include "support/windows_path.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,57 @@ TestWindow::~TestWindow()
 {
     freeTestWindows().push_back(handle_);
     pumpMessages();
+}
+
+ForeignWindow::ForeignWindow(const std::string& title, RECT rect)
+{
+    std::string commandLine = "\"" + windowsPath(TARNWICK_TARGET_WINDOW_EXE) + "\" open \"" + title + "\" " +
+                              std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                              std::to_string(rect.right - rect.left) + " " +
+                              std::to_string(rect.bottom - rect.top);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+        ADD_FAILURE() << "cannot start the foreign window's program: error " << GetLastError();
+        return;
+    }
+    for (int waited = 0; waited < 20000; waited += 20) {
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, title.c_str()));) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == process_.dwProcessId && IsWindowVisible(window) && GetForegroundWindow() == window) {
+                handle_ = window;
+                return;
+            }
+        }
+        Sleep(20);
+    }
+    ADD_FAILURE() << "the foreign window \"" << title << "\" did not come to the foreground";
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (!process_.hProcess)
+        return;
+    if (handle_)
+        PostMessageA(handle_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    pumpMessages();
+}
+
+RECT awaitWindowRect(HWND window, const RECT& expected)
+{
+    RECT rect = windowRect(window);
+    for (int waited = 0; rect != expected && waited < 5000; waited += 10) {
+        Sleep(10);
+        pumpMessages();
+        rect = windowRect(window);
+    }
+    return rect;
 }
 
 MessageWatch::MessageWatch(Handler onMessage)

@@ -42,6 +42,27 @@ private:
     HWND handle_ = nullptr;
 };
 
+// A visible top-level window of another process (the end-to-end suite's target program), for
+// what Tarnwick must treat as the user's window rather than its own. Opened in the foreground;
+// closed, and its process ended, at the end of its scope.
+class ForeignWindow {
+public:
+    explicit ForeignWindow(const std::string& title, RECT rect = {200, 150, 600, 450});
+    ~ForeignWindow();
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+    HWND handle() const { return handle_; }
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND handle_ = nullptr;
+};
+
+// Polls `window`'s rectangle, dispatching this thread's messages, until it is `expected` or a
+// few seconds have passed; returns the last rectangle seen. Moves of another thread's window
+// are asynchronous.
+RECT awaitWindowRect(HWND window, const RECT& expected);
+
 // Calls `onMessage` after every message that a window of this thread has handled (a
 // WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop.
 class MessageWatch {
