@@ -1,7 +1,7 @@
 // Saves that cannot complete: a full filesystem at many fill levels, no free inodes, a file-size
-// limit, a filesystem remounted read-only and a folder made read-only. Each must report false and
-// leave the old file byte for byte, with no temporary file; once the fault is gone, saving works
-// again.
+// limit, a filesystem remounted read-only and a folder made read-only. Each must report a failure
+// with the system's code and leave the old file byte for byte, with no temporary file; once the
+// fault is gone, saving works again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -42,7 +42,8 @@ SettingsTable oldTable()
 std::string checkedSave(const SettingsTable& table, const std::string& file, const std::string& oldText,
                         bool& saved)
 {
-    saved = saveSettings(table, file);
+    const SettingsFileResult result = saveSettings(table, file);
+    saved = result.ok;
     const std::string held = readBytes(file);
     if (fileExists(temporarySettingsName(file)))
         return "a temporary file was left behind (save returned " + std::to_string(saved) + ")";
@@ -51,6 +52,8 @@ std::string checkedSave(const SettingsTable& table, const std::string& file, con
                " bytes, not the " + std::to_string(expectedFileText(table).size()) + " of the new table";
     if (!saved && held != oldText)
         return "the save failed and the old file changed: " + std::to_string(held.size()) + " bytes";
+    if (!saved && result.error == 0)
+        return "the save failed without the system's code for the failure";
     return "";
 }
 
