@@ -172,24 +172,6 @@ Hold heldWithoutSharing(const std::string& path)
     return holdOpen(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
-// A file of several reads' worth whose second half another program has locked: the first reads
-// go through, a later one fails.
-Hold lockedPartWay(const std::string& path)
-{
-    std::string lines;
-    for (int i = 0; lines.size() < (2u << 20); ++i)
-        lines += "name: Placement " + std::to_string(i) + "\r\n";
-    writeBytes(path, lines);
-    Hold hold =
-        holdOpen(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    OVERLAPPED from{};
-    from.Offset = static_cast<DWORD>(lines.size() / 2);
-    EXPECT_TRUE(LockFileEx(hold.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                           static_cast<DWORD>(lines.size()), 0, &from))
-        << "cannot lock the file: error " << GetLastError();
-    return hold;
-}
-
 #else
 
 Hold unreadable(const std::string& path)
@@ -210,7 +192,6 @@ TEST(SettingsLoadFaults, FailuresGiveTheirCodeAndKeepTheTable)
 #ifdef _WIN32
         {"held open by another program without sharing", "Tarnwick.cfg", heldWithoutSharing,
          ERROR_SHARING_VIOLATION, false},
-        {"a read failing part-way", "Tarnwick.cfg", lockedPartWay, ERROR_LOCK_VIOLATION, false},
 #else
         {"no permission to read", "Tarnwick.cfg", unreadable, EACCES, false},
 #endif
@@ -247,6 +228,46 @@ TEST(SettingsLoadFaults, FileHeldOpenBySharingProgramsLoads)
         EXPECT_TRUE(result.ok) << "access " << std::hex << access << ": error " << std::dec << result.error;
         EXPECT_EQ(4u, table.size()) << "access " << std::hex << access;
     }
+}
+
+// The server end of a named pipe: it hands `lines` to the one reader that connects and then hangs
+// up, so that the reader's first reads get entries and a later one fails.
+struct PipeServer {
+    HANDLE pipe;
+    std::string lines;
+};
+
+DWORD WINAPI serveThenHangUp(void* parameter)
+{
+    auto* server = static_cast<PipeServer*>(parameter);
+    ConnectNamedPipe(server->pipe, nullptr);
+    DWORD written = 0;
+    WriteFile(server->pipe, server->lines.data(), static_cast<DWORD>(server->lines.size()), &written,
+              nullptr);
+    FlushFileBuffers(server->pipe); // until the reader has everything
+    CloseHandle(server->pipe);
+    return 0;
+}
+
+TEST(SettingsLoadFaults, ReadFailingPartWayKeepsTheTable)
+{
+    const std::string name = "\\\\.\\pipe\\tarnwick-settings-test-" + std::to_string(GetCurrentProcessId());
+    PipeServer server{
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr),
+        ""};
+    ASSERT_NE(INVALID_HANDLE_VALUE, server.pipe) << "cannot create the pipe: error " << GetLastError();
+    for (int i = 0; server.lines.size() < (1u << 20); ++i)
+        server.lines += "name: Placement " + std::to_string(i) + "\r\n";
+    HANDLE thread = CreateThread(nullptr, 0, serveThenHangUp, &server, 0, nullptr);
+    ASSERT_NE(nullptr, thread) << "cannot start the pipe's server: error " << GetLastError();
+
+    LoadOutcome outcome = loadIntoFilledTable(name);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_FALSE(outcome.result.ok);
+    EXPECT_EQ(static_cast<std::uint32_t>(ERROR_BROKEN_PIPE), outcome.result.error);
+    EXPECT_FALSE(outcome.result.missing());
+    EXPECT_TRUE(outcome.tableKept) << "the entries read before the failure stayed in the table";
 }
 
 #endif
@@ -297,7 +318,7 @@ struct SaveFailure {
     const char* what;
     Hold (*arrange)(const Fixture& f);
     void (*limit)(); // in the saving process
-    bool (*expectedError)(std::uint32_t error);
+    std::uint32_t error;
 };
 
 void noLimit() {}
@@ -309,22 +330,12 @@ Hold readOnlyFile(const Fixture& f)
     return {};
 }
 
-bool isAccessDenied(std::uint32_t error)
-{
-    return error == accessDenied;
-}
-
 #ifdef _WIN32
 
 // The replace fails while another program holds the file open without sharing its deletion.
 Hold heldWithoutDeleteSharing(const Fixture& f)
 {
     return holdOpen(f.name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-}
-
-bool isSharingOrAccessDenied(std::uint32_t error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
 #else
@@ -344,23 +355,18 @@ void smallFileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-bool isFileTooLarge(std::uint32_t error)
-{
-    return error == EFBIG;
-}
-
 #endif
 
 TEST(SettingsSaveFaults, FailuresGiveTheirCodeAndKeepTheOldFile)
 {
     const SaveFailure cases[] = {
-        {"read-only file", readOnlyFile, noLimit, isAccessDenied},
+        {"read-only file", readOnlyFile, noLimit, accessDenied},
 #ifdef _WIN32
         {"held open by another program without delete sharing", heldWithoutDeleteSharing, noLimit,
-         isSharingOrAccessDenied},
+         ERROR_ACCESS_DENIED},
 #else
-        {"read-only folder", readOnlyFolder, noLimit, isAccessDenied},
-        {"write failing midway", [](const Fixture&) { return Hold(); }, smallFileSizeLimit, isFileTooLarge},
+        {"read-only folder", readOnlyFolder, noLimit, accessDenied},
+        {"write failing midway", [](const Fixture&) { return Hold(); }, smallFileSizeLimit, EFBIG},
 #endif
     };
     for (const SaveFailure& c : cases) {
@@ -369,7 +375,7 @@ TEST(SettingsSaveFaults, FailuresGiveTheirCodeAndKeepTheOldFile)
         SettingsFileResult result = whereAccessIsChecked(
             std::function<SettingsFileResult()>([&] { return saveSettings(largeTable(), f.name); }), c.limit);
         EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_TRUE(c.expectedError(result.error)) << c.what << ": error " << result.error;
+        EXPECT_EQ(c.error, result.error) << c.what;
         EXPECT_FALSE(result.missing()) << c.what;
         hold.reset();
         f.expectUntouched(c.what);
