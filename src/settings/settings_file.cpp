@@ -89,6 +89,7 @@ private:
 
     void feedText(std::string_view bytes)
     {
+        // Whitespace at the start of the file, after a byte-order mark, is skipped once.
         if (atTextStart_) {
             std::size_t start = 0;
             while (start < bytes.size() && isSettingsSpace(bytes[start]))

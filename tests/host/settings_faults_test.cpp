@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -65,22 +64,23 @@ SettingsTable largeTable()
 // Whatever a case keeps open while the load or save runs, such as another program's handle.
 using Hold = std::shared_ptr<void>;
 
+void noLimit() {}
+
 // Runs `work` where file permissions bind, and returns what it returned. On POSIX that is a child
 // process, unprivileged when the tests run as root (root reads and writes through permissions),
 // which first sets up its limits with `limit`.
-template <class Outcome>
-Outcome whereAccessIsChecked(
-    const std::function<Outcome()>& work, const std::function<void()>& limit = [] {})
+template <class Work> auto whereAccessIsChecked(const Work& work, void (*limit)() = noLimit)
 {
 #ifdef _WIN32
     (void)limit;
     return work();
 #else
+    using Outcome = decltype(work());
     static_assert(std::is_trivially_copyable_v<Outcome>, "the outcome travels through a pipe as bytes");
     int ends[2];
     if (pipe(ends) != 0) {
         ADD_FAILURE() << "pipe failed";
-        return {};
+        return Outcome{};
     }
     pid_t child = fork();
     if (child == 0) {
@@ -201,8 +201,7 @@ TEST(SettingsLoadFaults, FailuresGiveTheirCodeAndKeepTheTable)
         openUp(dir);
         const std::string path = dir.file(c.name);
         Hold hold = c.arrange(path);
-        LoadOutcome outcome =
-            whereAccessIsChecked(std::function<LoadOutcome()>([&] { return loadIntoFilledTable(path); }));
+        LoadOutcome outcome = whereAccessIsChecked([&] { return loadIntoFilledTable(path); });
         EXPECT_FALSE(outcome.result.ok) << c.what;
         EXPECT_EQ(c.error, outcome.result.error) << c.what;
         EXPECT_EQ(c.missing, outcome.result.missing()) << c.what;
@@ -256,12 +255,16 @@ TEST(SettingsLoadFaults, ReadFailingPartWayKeepsTheTable)
         CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr),
         ""};
     ASSERT_NE(INVALID_HANDLE_VALUE, server.pipe) << "cannot create the pipe: error " << GetLastError();
-    for (int i = 0; server.lines.size() < (1u << 20); ++i)
+    for (int i = 0; server.lines.size() < (1u << 20); ++i) // a megabyte: several reads' worth
         server.lines += "name: Placement " + std::to_string(i) + "\r\n";
     HANDLE thread = CreateThread(nullptr, 0, serveThenHangUp, &server, 0, nullptr);
     ASSERT_NE(nullptr, thread) << "cannot start the pipe's server: error " << GetLastError();
 
     LoadOutcome outcome = loadIntoFilledTable(name);
+    // Had the load never connected, the server would still wait for a reader: connect and hang up.
+    HANDLE late = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (late != INVALID_HANDLE_VALUE)
+        CloseHandle(late);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     EXPECT_FALSE(outcome.result.ok);
@@ -280,9 +283,10 @@ struct Fixture {
     Fixture()
     {
         writeBytes(name, oldContent);
+        // Writable by the unprivileged child too, so that only the fault of each case stops it.
         openUp(dir);
-        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::add);
     }
 
     void expectUntouched(const char* what) const
@@ -320,8 +324,6 @@ struct SaveFailure {
     void (*limit)(); // in the saving process
     std::uint32_t error;
 };
-
-void noLimit() {}
 
 Hold readOnlyFile(const Fixture& f)
 {
@@ -372,8 +374,8 @@ TEST(SettingsSaveFaults, FailuresGiveTheirCodeAndKeepTheOldFile)
     for (const SaveFailure& c : cases) {
         Fixture f;
         Hold hold = c.arrange(f);
-        SettingsFileResult result = whereAccessIsChecked(
-            std::function<SettingsFileResult()>([&] { return saveSettings(largeTable(), f.name); }), c.limit);
+        SettingsFileResult result =
+            whereAccessIsChecked([&] { return saveSettings(largeTable(), f.name); }, c.limit);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(c.error, result.error) << c.what;
         EXPECT_FALSE(result.missing()) << c.what;
