@@ -166,7 +166,7 @@ TEST(WriteFaults, FullFilesystemAtEveryFillLevel)
             "disk full: save on a 256 KiB tmpfs filled to leave 0 to 24 free pages, and a save larger "
             "than the filesystem",
             attempts,
-            std::to_string(failed) + " returned false with the old file intact, " +
+            std::to_string(failed) + " failed with a code, the old file intact, " +
                 std::to_string(succeeded) + " (from " + std::to_string(leastFreeThatWorked) +
                 " free pages on) wrote the complete new file; never a temporary file left; saving "
                 "worked again once space was free");
@@ -202,7 +202,7 @@ TEST(WriteFaults, NoFreeInodes)
         if (saved)
             return "the save reported success with no inode free for its temporary file";
         reportFigure("no free inodes (tmpfs nr_inodes=8, filled with empty files)", 1,
-                     "returned false, old file intact, no temporary file");
+                     "failed with a code, old file intact, no temporary file");
         return "";
     });
     EXPECT_EQ("", result);
@@ -243,7 +243,7 @@ TEST(WriteFaults, FileSizeLimitAtManyLengths)
     reportFigure("file-size limit (RLIMIT_FSIZE) cutting a " + std::to_string(length) +
                      "-byte save at 0 bytes, page and chunk edges, half way, one byte short, exact and above",
                  static_cast<long long>(limits.size()),
-                 std::to_string(failed) + " returned false with the old file intact and no temporary file; " +
+                 std::to_string(failed) + " failed with a code, the old file intact and no temporary file; " +
                      std::to_string(succeeded) + " with room wrote the complete file");
 }
 
@@ -274,7 +274,7 @@ TEST(WriteFaults, FilesystemRemountedReadOnly)
         if (!(failure = checkedSave(next, file, expectedFileText(old), saved)).empty() || !saved)
             return "after the remount the save did not work: " + failure;
         reportFigure("filesystem remounted read-only between two saves", 1,
-                     "returned false, old file intact; saving worked again once writable");
+                     "failed with a code, old file intact; saving worked again once writable");
         return "";
     });
     EXPECT_EQ("", result);
@@ -310,9 +310,10 @@ TEST(WriteFaults, FolderMadeReadOnly)
     });
     EXPECT_EQ("", result);
     reportFigure("folder made read-only (chmod 555, as an unprivileged user) after a first save", 1,
-                 result.empty() ? "returned false, old file intact, no temporary file; saving worked again "
-                                  "once writable"
-                                : "FAILED: " + result);
+                 result.empty()
+                     ? "failed with a code, old file intact, no temporary file; saving worked again "
+                       "once writable"
+                     : "FAILED: " + result);
 }
 
 } // namespace
