@@ -91,6 +91,7 @@ TEST(SettingsFile, ReaderRules)
          {{"name", "A"}}},
         {"byte-order mark and a line without line break", "\xEF\xBB\xBFname: A", {{"name", "A"}}},
         {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+        {"a file shorter than a mark", "a:", {{"a", ""}}},
         {"byte-order mark in the middle is ordinary bytes",
          "a: 1\r\n\xEF\xBB\xBFname: A\xEF\xBB\xBF\r\n",
          {{"a", "1"}, {"\xEF\xBB\xBFname", "A\xEF\xBB\xBF"}}},
@@ -211,6 +212,7 @@ TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
     SettingsTable table;
     ASSERT_TRUE(loadSettings(table, name));
     ASSERT_TRUE(saveSettings(table, name));
+    // The last line had no line break; it is written back with one.
     EXPECT_EQ("br: (2,2)\r\nbr: (4,4)\r\nextra: 1\r\nname: A\r\nname: B\r\ntl: (1,1)\r\ntl: (3,3)\r\n",
               readBytes(name));
 }
