@@ -49,10 +49,10 @@ void checkPositionalReads(const SettingsTable& table, const ref::Entries& ordere
 
 void saveAndReload(const SettingsTable& table, const ref::Entries& ordered, const std::string& file)
 {
-    check(tarnwick::saveSettings(table, file), "saving to the scratch folder failed");
+    check(tarnwick::saveSettings(table, file).ok, "saving to the scratch folder failed");
     check(readWhole(file) == ref::fileText(ordered), "the saved bytes are not the entries' lines");
     SettingsTable again;
-    check(tarnwick::loadSettings(again, file), "the saved file does not open");
+    check(tarnwick::loadSettings(again, file).ok, "the saved file does not open");
     if (ref::survivesRoundTrip(ordered))
         check(entriesOf(again) == ordered, "load, save, load changed the entries");
 }
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     writeWhole(file, bytes);
     SettingsTable loaded;
-    check(tarnwick::loadSettings(loaded, file), "an existing file does not open");
+    check(tarnwick::loadSettings(loaded, file).ok, "an existing file does not open");
     ref::Entries expected = ref::inTableOrder(ref::readFile(bytes));
     check(loaded.size() == expected.size(), "the load added a different number of entries");
     check(entriesOf(loaded) == expected, "the load differs from the plain reading of the file");

@@ -1,9 +1,11 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,17 +23,12 @@ namespace {
 constexpr std::string_view separator = ": ";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t chunkSize = 1 << 18;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// A UTF-8 byte-order mark, which editors may put before the first line.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Adds one line (without its line break) to the table when it holds a colon.
 void addLine(SettingsTable& table, std::string_view line)
 {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return;
@@ -41,49 +38,138 @@ void addLine(SettingsTable& table, std::string_view line)
     table.add(line.substr(0, colon), line.substr(value));
 }
 
-// Splits the file into LF-terminated lines as it is read, a chunk at a time, so that memory
-// follows the table and the longest line rather than the whole file.
+// A line that a LF ended, less a CR directly before the LF: that CR belongs to the line break.
+// Any other CR is an ordinary byte.
+std::string_view withoutCr(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+// Splits the file into lines as it is read, a chunk at a time, so that memory follows the table
+// and the longest line rather than the whole file. A line ends at a LF or at the end of the file.
 class LineReader {
 public:
     explicit LineReader(SettingsTable& table) : table_(table) {}
 
     void feed(std::string_view bytes)
     {
-        if (atFileStart_) {
+        if (!markChecked_) {
+            // Hold the first bytes back until they show whether a byte-order mark leads the file,
+            // wherever the chunks end.
+            std::size_t wanted = std::min(byteOrderMark.size() - head_.size(), bytes.size());
+            head_.append(bytes.substr(0, wanted));
+            bytes.remove_prefix(wanted);
+            if (head_.size() < byteOrderMark.size())
+                return;
+            checkMark();
+        }
+        feedText(bytes);
+    }
+
+    // The end of the file ends the last line, whether or not a line break came before it.
+    void finish()
+    {
+        if (!markChecked_)
+            checkMark();
+        if (!unfinished_.empty())
+            addLine(table_, unfinished_);
+        unfinished_.clear();
+    }
+
+private:
+    // The mark is skipped; bytes that only begin like it are text.
+    void checkMark()
+    {
+        markChecked_ = true;
+        if (head_ != byteOrderMark)
+            feedText(head_);
+    }
+
+    void feedText(std::string_view bytes)
+    {
+        // Whitespace at the start of the file, after a byte-order mark, is skipped once.
+        if (atTextStart_) {
             std::size_t start = 0;
             while (start < bytes.size() && isSettingsSpace(bytes[start]))
                 ++start;
             bytes.remove_prefix(start);
             if (bytes.empty())
                 return;
-            atFileStart_ = false;
+            atTextStart_ = false;
         }
         for (std::size_t lf; (lf = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(lf + 1)) {
             if (unfinished_.empty()) {
-                addLine(table_, bytes.substr(0, lf));
+                addLine(table_, withoutCr(bytes.substr(0, lf)));
             } else {
                 unfinished_.append(bytes.substr(0, lf));
-                addLine(table_, unfinished_);
+                addLine(table_, withoutCr(unfinished_));
                 unfinished_.clear();
             }
         }
         unfinished_.append(bytes);
     }
-    // What is left unfinished at the end of the file has no line break and is dropped.
 
-private:
     SettingsTable& table_;
+    std::string head_;
     std::string unfinished_;
-    bool atFileStart_ = true;
+    bool markChecked_ = false;
+    bool atTextStart_ = true;
 };
 
 #ifdef _WIN32
+
+bool isMissingFileError(std::uint32_t error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The file being loaded, open for reading only. Others may read, write, rename and delete it
+// meanwhile: an editor or a sync client never finds it blocked by us.
+class InputFile {
+public:
+    explicit InputFile(const std::string& name)
+        : handle_(CreateFileA(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)),
+          error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0)
+    {
+    }
+    ~InputFile()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The number of bytes read into `buffer`: 0 at the end of the file, and after a failure,
+    // whose code error() then gives.
+    std::size_t read(char* buffer, std::size_t size)
+    {
+        static_assert(chunkSize <= MAXDWORD, "one read of a chunk fits in a DWORD");
+        DWORD got = 0;
+        if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr)) {
+            error_ = GetLastError();
+            return 0;
+        }
+        return got;
+    }
+    // The code of the open or read that failed; 0 while all went well.
+    std::uint32_t error() const { return error_; }
+
+private:
+    HANDLE handle_;
+    std::uint32_t error_;
+};
 
 class OutputFile {
 public:
     explicit OutputFile(const std::string& name)
         : handle_(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr))
+                              nullptr)),
+          error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0)
     {
     }
     ~OutputFile() { close(); }
@@ -96,37 +182,53 @@ public:
         while (!bytes.empty()) {
             DWORD part = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
             DWORD written = 0;
-            if (!WriteFile(handle_, bytes.data(), part, &written, nullptr) || written == 0)
-                return false;
+            if (!WriteFile(handle_, bytes.data(), part, &written, nullptr))
+                return failed(GetLastError());
+            if (written == 0)
+                return failed(ERROR_WRITE_FAULT);
             bytes.remove_prefix(written);
         }
         return true;
     }
-    bool flush() { return FlushFileBuffers(handle_) != 0; }
+    bool flush() { return FlushFileBuffers(handle_) != 0 || failed(GetLastError()); }
     bool close()
     {
         if (!isOpen())
             return true;
-        bool closed = CloseHandle(handle_) != 0;
+        bool closed = CloseHandle(handle_) != 0 || failed(GetLastError());
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
+    // The code of the first step that failed; 0 while all went well.
+    std::uint32_t error() const { return error_; }
 
 private:
+    bool failed(std::uint32_t code)
+    {
+        if (error_ == 0)
+            error_ = code;
+        return false;
+    }
+
     HANDLE handle_;
+    std::uint32_t error_;
 };
 
 // A read-only file is one the user asked us not to overwrite, even though the folder would let a
-// rename replace it.
-bool mayReplace(const std::string& fileName)
+// rename replace it. Gives the code that refuses the save, 0 when the file may be replaced.
+std::uint32_t replaceRefusal(const std::string& fileName)
 {
     DWORD attributes = GetFileAttributesA(fileName.c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY);
+    bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    return readOnly ? ERROR_ACCESS_DENIED : 0;
 }
 
-bool replaceFile(const std::string& from, const std::string& to)
+// 0 when `from` has replaced `to`, else the code of the failure.
+std::uint32_t replaceFile(const std::string& from, const std::string& to)
 {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return GetLastError();
 }
 
 void removeFile(const std::string& name)
@@ -136,10 +238,52 @@ void removeFile(const std::string& name)
 
 #else
 
+std::uint32_t lastError()
+{
+    return static_cast<std::uint32_t>(errno);
+}
+
+bool isMissingFileError(std::uint32_t error)
+{
+    return error == ENOENT;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The file being loaded, in binary mode: line ends and Ctrl-Z are ours to interpret.
+class InputFile {
+public:
+    explicit InputFile(const std::string& name)
+        : file_(std::fopen(name.c_str(), "rb")), error_(file_ ? 0 : lastError())
+    {
+    }
+
+    // The number of bytes read into `buffer`: 0 at the end of the file, and after a failure,
+    // whose code error() then gives.
+    std::size_t read(char* buffer, std::size_t size)
+    {
+        std::size_t got = std::fread(buffer, 1, size, file_.get());
+        if (std::ferror(file_.get())) {
+            error_ = lastError();
+            return 0;
+        }
+        return got;
+    }
+    // The code of the open or read that failed; 0 while all went well.
+    std::uint32_t error() const { return error_; }
+
+private:
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::uint32_t error_;
+};
+
 class OutputFile {
 public:
     explicit OutputFile(const std::string& name)
-        : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+        : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+          error_(fd_ < 0 ? lastError() : 0)
     {
     }
     ~OutputFile() { close(); }
@@ -153,13 +297,15 @@ public:
             ssize_t written = ::write(fd_, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written <= 0)
-                return false;
+            if (written < 0)
+                return failed(lastError());
+            if (written == 0)
+                return failed(EIO);
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
         return true;
     }
-    bool flush() { return ::fsync(fd_) == 0; }
+    bool flush() { return ::fsync(fd_) == 0 || failed(lastError()); }
     // Keep the permissions the user gave the file being replaced.
     void copyModeFrom(const std::string& fileName)
     {
@@ -171,25 +317,39 @@ public:
     {
         if (fd_ < 0)
             return true;
-        bool closed = ::close(fd_) == 0;
+        bool closed = ::close(fd_) == 0 || failed(lastError());
         fd_ = -1;
         return closed;
     }
+    // The code of the first step that failed; 0 while all went well.
+    std::uint32_t error() const { return error_; }
 
 private:
+    bool failed(std::uint32_t code)
+    {
+        if (error_ == 0)
+            error_ = code;
+        return false;
+    }
+
     int fd_;
+    std::uint32_t error_;
 };
 
 // An existing file must be writable by us: a rename would replace a read-only file, which the
-// user has marked as not to be overwritten.
-bool mayReplace(const std::string& fileName)
+// user has marked as not to be overwritten. Gives the code that refuses the save, 0 when the file
+// may be replaced.
+std::uint32_t replaceRefusal(const std::string& fileName)
 {
-    return ::access(fileName.c_str(), F_OK) != 0 || ::access(fileName.c_str(), W_OK) == 0;
+    if (::access(fileName.c_str(), F_OK) != 0 || ::access(fileName.c_str(), W_OK) == 0)
+        return 0;
+    return lastError();
 }
 
-bool replaceFile(const std::string& from, const std::string& to)
+// 0 when `from` has replaced `to`, else the code of the failure.
+std::uint32_t replaceFile(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
 }
 
 void removeFile(const std::string& name)
@@ -264,20 +424,52 @@ bool writeTable(OutputFile& out, const SettingsTable& table)
     return writer.finish();
 }
 
+SettingsFileResult succeeded()
+{
+    return {true, 0};
+}
+
+SettingsFileResult failedWith(std::uint32_t error)
+{
+    return {false, error};
+}
+
+// Hands the loaded entries to the caller's table: whole when it is empty (as it is at start-up),
+// after the entries it already holds otherwise.
+void addAll(SettingsTable& table, SettingsTable&& loaded)
+{
+    if (table.empty()) {
+        table = std::move(loaded);
+        return;
+    }
+    for (const auto& [key, value] : loaded)
+        table.add(key, value);
+}
+
 } // namespace
 
-bool loadSettings(SettingsTable& table, const std::string& fileName)
+bool SettingsFileResult::missing() const
 {
-    // Binary mode: line ends and Ctrl-Z are ours to interpret.
-    File file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return false;
+    return !ok && isMissingFileError(error);
+}
+
+SettingsFileResult loadSettings(SettingsTable& table, const std::string& fileName)
+{
+    InputFile in(fileName);
+    if (in.error() != 0)
+        return failedWith(in.error());
+    // The entries gather in a table of their own, so that a read failing part-way leaves the
+    // caller's table as it was.
+    SettingsTable loaded;
+    LineReader reader(loaded);
     std::unique_ptr<char[]> chunk(new char[chunkSize]);
-    LineReader reader(table);
-    std::size_t got;
-    while ((got = std::fread(chunk.get(), 1, chunkSize, file.get())) > 0)
+    for (std::size_t got; (got = in.read(chunk.get(), chunkSize)) > 0;)
         reader.feed(std::string_view(chunk.get(), got));
-    return true;
+    if (in.error() != 0)
+        return failedWith(in.error());
+    reader.finish();
+    addAll(table, std::move(loaded));
+    return succeeded();
 }
 
 std::string temporarySettingsName(const std::string& fileName)
@@ -285,27 +477,32 @@ std::string temporarySettingsName(const std::string& fileName)
     return fileName + ".tmp";
 }
 
-bool saveSettings(const SettingsTable& table, const std::string& fileName)
+SettingsFileResult saveSettings(const SettingsTable& table, const std::string& fileName)
 {
-    if (!mayReplace(fileName))
-        return false;
+    if (std::uint32_t refused = replaceRefusal(fileName))
+        return failedWith(refused);
 
     const std::string temporary = temporarySettingsName(fileName);
-    bool written;
+    std::uint32_t error;
     {
         OutputFile out(temporary);
         if (!out.isOpen())
-            return false;
+            return failedWith(out.error());
 #ifndef _WIN32
         out.copyModeFrom(fileName);
 #endif
-        written = writeTable(out, table) && out.flush();
-        written = out.close() && written;
+        // The file keeps the code of the first step that failed; the later ones are skipped.
+        if (writeTable(out, table))
+            out.flush();
+        out.close();
+        error = out.error();
     }
-    if (written && replaceFile(temporary, fileName))
-        return true;
+    if (error == 0)
+        error = replaceFile(temporary, fileName);
+    if (error == 0)
+        return succeeded();
     removeFile(temporary);
-    return false;
+    return failedWith(error);
 }
 
 } // namespace tarnwick

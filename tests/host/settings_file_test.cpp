@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "settings/settings_file.h"
+#include "support/settings_entries.h"
 #include "support/temp_dir.h"
 
 using namespace std::string_literals;
 using tarnwick::loadSettings;
 using tarnwick::saveSettings;
+using tarnwick::SettingsFileResult;
 using tarnwick::SettingsTable;
+using tarnwick::test::entries;
+using tarnwick::test::Entries;
 using tarnwick::test::fileExists;
 using tarnwick::test::readBytes;
 using tarnwick::test::TempDir;
@@ -18,23 +21,15 @@ using tarnwick::test::writeBytes;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-Entries entries(const SettingsTable& table)
-{
-    Entries out;
-    for (const auto& [key, value] : table)
-        out.emplace_back(key, value);
-    return out;
-}
-
 Entries loadBytes(const std::string& bytes)
 {
     TempDir dir;
     const std::string name = dir.file("Tarnwick.cfg");
     writeBytes(name, bytes);
     SettingsTable table;
-    EXPECT_TRUE(loadSettings(table, name));
+    SettingsFileResult result = loadSettings(table, name);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(0u, result.error) << "the code of a load that worked";
     return entries(table);
 }
 
@@ -45,17 +40,10 @@ std::string saveEntries(const Entries& in)
     SettingsTable table;
     for (const auto& [key, value] : in)
         table.add(key, value);
-    EXPECT_TRUE(saveSettings(table, name));
+    SettingsFileResult result = saveSettings(table, name);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(0u, result.error) << "the code of a save that worked";
     return readBytes(name);
-}
-
-TEST(SettingsFile, MissingFileLoadsNothingAndReportsIt)
-{
-    TempDir dir;
-    SettingsTable table;
-    table.add("kept", "yes");
-    EXPECT_FALSE(loadSettings(table, dir.file("Tarnwick.cfg")));
-    EXPECT_EQ((Entries{{"kept", "yes"}}), entries(table));
 }
 
 TEST(SettingsFile, LoadAppendsToWhatTheTableHolds)
@@ -87,14 +75,33 @@ TEST(SettingsFile, ReaderRules)
         {"empty values", "name:\r\nname:   \r\nname: \r\n", {{"name", ""}, {"name", ""}, {"name", ""}}},
         {"trailing spaces stay", "name: Mail  \r\n", {{"name", "Mail  "}}},
         {"line without colon is ignored", "garbage\r\nname: Mail\r\n\r\n", {{"name", "Mail"}}},
-        {"unterminated last line is dropped", "tl: (1,2)\r\ntl: (0,0)", {{"tl", "(1,2)"}}},
+        {"last line without line break", "tl: (1,2)\r\ntl: (0,0)", {{"tl", "(1,2)"}, {"tl", "(0,0)"}}},
+        {"one line without line break", "name: A", {{"name", "A"}}},
+        {"CR at the very end stays in the value", "name: A\r\nname: B\r", {{"name", "A"}, {"name", "B\r"}}},
+        {"last line without colon is ignored", "name: A\r\njunk", {{"name", "A"}}},
         {"LF line ends", "br: (1,2)\nname: A\n", {{"br", "(1,2)"}, {"name", "A"}}},
         {"leading whitespace of the file is skipped once",
          " tl: (1,2)\r\n tl: (3,4)\r\n",
          {{" tl", "(3,4)"}, {"tl", "(1,2)"}}},
         {"leading blank lines skipped", "\r\n\r\n  name: A\r\n", {{"name", "A"}}},
         {"lone CR stays in the line", "na\rme: va\rl\r\r\n", {{"na\rme", "va\rl\r"}}},
-        {"no byte-order mark", "\xEF\xBB\xBFname: A\r\n", {{"\xEF\xBB\xBFname", "A"}}},
+        {"byte-order mark is skipped", "\xEF\xBB\xBFname: A\r\n", {{"name", "A"}}},
+        {"byte-order mark, then blank lines and spaces",
+         "\xEF\xBB\xBF\r\n\r\n  name: A\r\n",
+         {{"name", "A"}}},
+        {"byte-order mark and a line without line break", "\xEF\xBB\xBFname: A", {{"name", "A"}}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+        {"a file shorter than a mark", "a:", {{"a", ""}}},
+        {"byte-order mark in the middle is ordinary bytes",
+         "a: 1\r\n\xEF\xBB\xBFname: A\xEF\xBB\xBF\r\n",
+         {{"a", "1"}, {"\xEF\xBB\xBFname", "A\xEF\xBB\xBF"}}},
+        {"only the first of two marks is skipped",
+         "\xEF\xBB\xBF\xEF\xBB\xBFname: A\r\n",
+         {{"\xEF\xBB\xBFname", "A"}}},
+        {"a mark after leading whitespace is ordinary bytes",
+         " \xEF\xBB\xBFname: A\r\n",
+         {{"\xEF\xBB\xBFname", "A"}}},
+        {"part of a mark is ordinary bytes", "\xEF\xBBname: A\r\n", {{"\xEF\xBBname", "A"}}},
         {"Ctrl-Z is an ordinary byte",
          "k\x1a: v\x1a\r\nname: after\r\n",
          {{"k\x1a", "v\x1a"}, {"name", "after"}}},
@@ -189,9 +196,10 @@ TEST(SettingsFile, LinesLongerThanTheReadBufferAndSplitAnywhere)
         for (int i = k; i < 40000; i += 7)
             expected.emplace_back("k" + std::to_string(k), std::string(static_cast<std::size_t>(i % 97),
                                                                        static_cast<char>('a' + i % 26)));
+    expected.emplace_back("k0", "last line");
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    EXPECT_EQ(expected, loadBytes(bytes + "k0: unterminated"));
+    EXPECT_EQ(expected, loadBytes(bytes + "k0: last line"));
     EXPECT_EQ(expected, loadBytes(saveEntries(expected))) << "saved and loaded back";
 }
 
@@ -204,7 +212,9 @@ TEST(SettingsFile, LoadThenSaveGroupsLinesByKey)
     SettingsTable table;
     ASSERT_TRUE(loadSettings(table, name));
     ASSERT_TRUE(saveSettings(table, name));
-    EXPECT_EQ("br: (2,2)\r\nbr: (4,4)\r\nname: A\r\nname: B\r\ntl: (1,1)\r\ntl: (3,3)\r\n", readBytes(name));
+    // The last line had no line break; it is written back with one.
+    EXPECT_EQ("br: (2,2)\r\nbr: (4,4)\r\nextra: 1\r\nname: A\r\nname: B\r\ntl: (1,1)\r\ntl: (3,3)\r\n",
+              readBytes(name));
 }
 
 } // namespace

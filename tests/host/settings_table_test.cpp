@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "settings/settings_table.h"
+#include "support/settings_entries.h"
 
 using namespace std::string_literals;
 using tarnwick::LookupFailure;
 using tarnwick::Point;
 using tarnwick::SettingsTable;
+using tarnwick::test::entries;
+using tarnwick::test::Entries;
 
 namespace {
-
-std::vector<std::pair<std::string, std::string>> entries(const SettingsTable& table)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [key, value] : table)
-        out.emplace_back(key, value);
-    return out;
-}
-
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
 TEST(SettingsTable, FreshTableHasNothing)
 {

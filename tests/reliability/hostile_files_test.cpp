@@ -15,6 +15,7 @@
 #include "reference_reader.h"
 #include "reliability_options.h"
 #include "settings/settings_file.h"
+#include "support/settings_entries.h"
 #include "support/temp_dir.h"
 #include "test_helpers.h"
 
@@ -74,6 +75,8 @@ std::string validFile(Random& random)
     if (below(random, 8) == 0)
         text.insert(0,
                     std::string(static_cast<std::size_t>(below(random, 4) + 1), " \t\r\n"[below(random, 4)]));
+    if (below(random, 8) == 0)
+        text.insert(0, ref::byteOrderMark); // saved by an editor as "UTF-8 with BOM"
     return text;
 }
 
@@ -127,14 +130,6 @@ void mutate(Random& random, std::string& bytes, const std::string& other)
     }
 }
 
-ref::Entries entriesOf(const SettingsTable& table)
-{
-    ref::Entries entries;
-    for (const auto& [key, value] : table)
-        entries.emplace_back(key, value);
-    return entries;
-}
-
 // A folder in memory where the machine has one: ten thousand flushed saves are about the reader,
 // not about the disk.
 struct MemoryFolder {
@@ -164,7 +159,7 @@ TEST(HostileFiles, MutatedValidFilesLoadAsRead)
     const std::string folder = memory.path.empty() ? dir.path().string() : memory.path;
     const std::string file = folder + "/Tarnwick.cfg";
     const std::string resaved = folder + "/resaved.cfg";
-    long unequalPlacementKeys = 0, roundTrips = 0, largest = 0, entries = 0;
+    long unequalPlacementKeys = 0, roundTrips = 0, largest = 0, entriesLoaded = 0;
     for (int trial = 0; trial < options.mutations; ++trial) {
         std::string bytes = validFile(random);
         const std::string other = validFile(random);
@@ -176,8 +171,8 @@ TEST(HostileFiles, MutatedValidFilesLoadAsRead)
         SettingsTable table;
         ASSERT_TRUE(loadSettings(table, file)) << "mutation " << trial;
         const ref::Entries expected = ref::inTableOrder(ref::readFile(bytes));
-        ASSERT_EQ(expected, entriesOf(table)) << "mutation " << trial << " read differently from the format";
-        entries += static_cast<long>(table.size());
+        ASSERT_EQ(expected, entries(table)) << "mutation " << trial << " read differently from the format";
+        entriesLoaded += static_cast<long>(table.size());
         if (table.count("name") != table.count("tl") || table.count("name") != table.count("br"))
             ++unequalPlacementKeys;
 
@@ -187,17 +182,17 @@ TEST(HostileFiles, MutatedValidFilesLoadAsRead)
         if (ref::survivesRoundTrip(expected)) {
             SettingsTable again;
             ASSERT_TRUE(loadSettings(again, resaved));
-            ASSERT_EQ(expected, entriesOf(again))
+            ASSERT_EQ(expected, entries(again))
                 << "mutation " << trial << " did not survive load, save, load";
             ++roundTrips;
         }
     }
     reportFigure(
         "valid files with 1 to 8 random mutations (bit flips, stray CR/LF/colon/space/0x1A/NUL, cuts, "
-        "repeats, splices, truncation; up to " +
+        "repeats, splices, truncation, a leading byte-order mark; up to " +
             std::to_string(largest) + " bytes)",
         options.mutations,
-        "all loaded without a crash and exactly as the format reads (" + std::to_string(entries) +
+        "all loaded without a crash and exactly as the format reads (" + std::to_string(entriesLoaded) +
             " entries); " + std::to_string(unequalPlacementKeys) +
             " had unequal numbers of name/tl/br entries; " + std::to_string(roundTrips) +
             " met the round-trip conditions and loaded back unchanged after a save");

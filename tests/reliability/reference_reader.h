@@ -40,11 +40,37 @@ inline Entries inTableOrder(Entries entries)
     return entries;
 }
 
+// A UTF-8 byte-order mark: skipped at the very start of a file, ordinary bytes anywhere else.
+inline const std::string byteOrderMark = "\xEF\xBB\xBF";
+
+// Adds the entry of one line (its line break already gone), when it holds a colon.
+inline void addEntryOfLine(Entries& entries, const std::string& line)
+{
+    std::string key;
+    bool colonSeen = false;
+    std::size_t at = 0;
+    for (; at < line.size(); ++at) {
+        if (line[at] == ':') {
+            colonSeen = true;
+            ++at;
+            break;
+        }
+        key.push_back(line[at]);
+    }
+    if (!colonSeen)
+        return;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    entries.emplace_back(key, line.substr(at));
+}
+
 // The entry lines of a file, in file order, one byte at a time.
 inline Entries readFile(std::string_view bytes)
 {
     Entries entries;
     std::size_t i = 0;
+    if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark)
+        i = byteOrderMark.size();
     while (i < bytes.size() && isWhitespace(static_cast<unsigned char>(bytes[i])))
         ++i;
     std::string line;
@@ -54,27 +80,15 @@ inline Entries readFile(std::string_view bytes)
             line.push_back(c);
             continue;
         }
+        // Only the CR right before a LF is part of the line break.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::string key;
-        bool colonSeen = false;
-        std::size_t at = 0;
-        for (; at < line.size(); ++at) {
-            if (line[at] == ':') {
-                colonSeen = true;
-                ++at;
-                break;
-            }
-            key.push_back(line[at]);
-        }
-        if (colonSeen) {
-            while (at < line.size() && line[at] == ' ')
-                ++at;
-            entries.emplace_back(key, line.substr(at));
-        }
+        addEntryOfLine(entries, line);
         line.clear();
     }
-    return entries; // an unterminated last line is dropped
+    // The end of the file ends the last line; a CR there is an ordinary byte.
+    addEntryOfLine(entries, line);
+    return entries;
 }
 
 // What a save of these entries (already in table order) writes.
@@ -96,8 +110,13 @@ inline bool survivesRoundTrip(const Entries& ordered)
         if (value.find('\n') != std::string::npos || (!value.empty() && value[0] == ' '))
             return false;
     }
-    return ordered.empty() || ordered.front().first.empty() ||
-           !isWhitespace(static_cast<unsigned char>(ordered.front().first[0]));
+    // The file starts with the first key, where the reader skips a byte-order mark and then
+    // whitespace.
+    if (ordered.empty())
+        return true;
+    const std::string& first = ordered.front().first;
+    return (first.empty() || !isWhitespace(static_cast<unsigned char>(first[0]))) &&
+           first.compare(0, byteOrderMark.size(), byteOrderMark) != 0;
 }
 
 // The point rules: five reads, whitespace skipped before each; a separator is any one byte; an

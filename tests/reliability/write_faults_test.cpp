@@ -1,7 +1,7 @@
 // Saves that cannot complete: a full filesystem at many fill levels, no free inodes, a file-size
-// limit, a filesystem remounted read-only and a folder made read-only. Each must report false and
-// leave the old file byte for byte, with no temporary file; once the fault is gone, saving works
-// again.
+// limit, a filesystem remounted read-only and a folder made read-only. Each must report a failure
+// with the system's code and leave the old file byte for byte, with no temporary file; once the
+// fault is gone, saving works again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -42,7 +42,8 @@ SettingsTable oldTable()
 std::string checkedSave(const SettingsTable& table, const std::string& file, const std::string& oldText,
                         bool& saved)
 {
-    saved = saveSettings(table, file);
+    const SettingsFileResult result = saveSettings(table, file);
+    saved = result.ok;
     const std::string held = readBytes(file);
     if (fileExists(temporarySettingsName(file)))
         return "a temporary file was left behind (save returned " + std::to_string(saved) + ")";
@@ -51,6 +52,8 @@ std::string checkedSave(const SettingsTable& table, const std::string& file, con
                " bytes, not the " + std::to_string(expectedFileText(table).size()) + " of the new table";
     if (!saved && held != oldText)
         return "the save failed and the old file changed: " + std::to_string(held.size()) + " bytes";
+    if (!saved && result.error == 0)
+        return "the save failed without the system's code for the failure";
     return "";
 }
 
@@ -163,7 +166,7 @@ TEST(WriteFaults, FullFilesystemAtEveryFillLevel)
             "disk full: save on a 256 KiB tmpfs filled to leave 0 to 24 free pages, and a save larger "
             "than the filesystem",
             attempts,
-            std::to_string(failed) + " returned false with the old file intact, " +
+            std::to_string(failed) + " failed with a code, the old file intact, " +
                 std::to_string(succeeded) + " (from " + std::to_string(leastFreeThatWorked) +
                 " free pages on) wrote the complete new file; never a temporary file left; saving "
                 "worked again once space was free");
@@ -199,7 +202,7 @@ TEST(WriteFaults, NoFreeInodes)
         if (saved)
             return "the save reported success with no inode free for its temporary file";
         reportFigure("no free inodes (tmpfs nr_inodes=8, filled with empty files)", 1,
-                     "returned false, old file intact, no temporary file");
+                     "failed with a code, old file intact, no temporary file");
         return "";
     });
     EXPECT_EQ("", result);
@@ -240,7 +243,7 @@ TEST(WriteFaults, FileSizeLimitAtManyLengths)
     reportFigure("file-size limit (RLIMIT_FSIZE) cutting a " + std::to_string(length) +
                      "-byte save at 0 bytes, page and chunk edges, half way, one byte short, exact and above",
                  static_cast<long long>(limits.size()),
-                 std::to_string(failed) + " returned false with the old file intact and no temporary file; " +
+                 std::to_string(failed) + " failed with a code, the old file intact and no temporary file; " +
                      std::to_string(succeeded) + " with room wrote the complete file");
 }
 
@@ -271,7 +274,7 @@ TEST(WriteFaults, FilesystemRemountedReadOnly)
         if (!(failure = checkedSave(next, file, expectedFileText(old), saved)).empty() || !saved)
             return "after the remount the save did not work: " + failure;
         reportFigure("filesystem remounted read-only between two saves", 1,
-                     "returned false, old file intact; saving worked again once writable");
+                     "failed with a code, old file intact; saving worked again once writable");
         return "";
     });
     EXPECT_EQ("", result);
@@ -307,9 +310,10 @@ TEST(WriteFaults, FolderMadeReadOnly)
     });
     EXPECT_EQ("", result);
     reportFigure("folder made read-only (chmod 555, as an unprivileged user) after a first save", 1,
-                 result.empty() ? "returned false, old file intact, no temporary file; saving worked again "
-                                  "once writable"
-                                : "FAILED: " + result);
+                 result.empty()
+                     ? "failed with a code, old file intact, no temporary file; saving worked again "
+                       "once writable"
+                     : "FAILED: " + result);
 }
 
 } // namespace
