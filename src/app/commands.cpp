@@ -27,6 +27,57 @@ std::string oneLine(std::string name)
     return name;
 }
 
+// "could not save your placements to" the file, and why.
+std::string failedSaveText(const SettingsFileResult& saved)
+{
+    return "Tarnwick could not save your placements to\r\n" + fullPath(settingsFileName) + "\r\n\r\n" +
+           failureReason(saved.error);
+}
+
+// Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
+// the placements stay in memory and are saved again at the next change and at Exit.
+void saveAfterChange(AppState& state)
+{
+    SettingsFileResult saved = savePlacements(state);
+    if (saved)
+        return;
+    std::string text = failedSaveText(saved) +
+                       "\r\n\r\nThey are kept while Tarnwick runs and saved again at your next change and "
+                       "when you exit.";
+    MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+// Saves before the run ends. When that fails the user chooses: save again, end without saving,
+// or keep Tarnwick running. True when the run may end.
+bool saveBeforeExit(AppState& state)
+{
+    for (;;) {
+        SettingsFileResult saved = savePlacements(state);
+        if (saved)
+            return true;
+        std::string text = failedSaveText(saved) +
+                           "\r\n\r\nTry Again to save them again, Continue to exit without saving them, or "
+                           "Cancel to keep Tarnwick running.";
+        switch (MessageBoxA(nullptr, text.c_str(), "Tarnwick",
+                            MB_CANCELTRYCONTINUE | MB_ICONWARNING | MB_SETFOREGROUND)) {
+        case IDTRYAGAIN:
+            continue;
+        case IDCONTINUE:
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+void removeAt(AppState& state, unsigned position)
+{
+    if (position >= state.placements.size())
+        return;
+    removePlacement(state, static_cast<int>(position));
+    saveAfterChange(state);
+}
+
 } // namespace
 
 void dispatchCommand(AppState& state, WPARAM wParam)
@@ -43,7 +94,7 @@ void dispatchCommand(AppState& state, WPARAM wParam)
     else if (id >= ID_APPLY_BASE)
         applyAt(state, id - ID_APPLY_BASE);
     else if (id >= ID_REMOVE_BASE)
-        removePlacement(state, static_cast<int>(id - ID_REMOVE_BASE));
+        removeAt(state, id - ID_REMOVE_BASE);
 }
 
 bool canStore(const AppState& state)
@@ -66,6 +117,7 @@ void storeCommand(AppState& state)
         return;
     appendPlacement(state.placements, Placement{oneLine(state.currentName), rect});
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
+    saveAfterChange(state);
 }
 
 void showAbout(AppState& state)
@@ -79,10 +131,10 @@ void showAbout(AppState& state)
 
 void exitApplication(AppState& state)
 {
-    savePlacements(state);
-    // An open popup would keep running its own loop.
+    // An open popup would keep running its own loop, and would stand over the box below.
     EndMenu();
-    PostQuitMessage(exitNormal);
+    if (saveBeforeExit(state))
+        PostQuitMessage(exitNormal);
 }
 
 } // namespace tarnwick

@@ -19,7 +19,8 @@ void storeCommand(AppState& state);
 // Opens the About box, or brings it to the front when it is open already.
 void showAbout(AppState& state);
 
-// Saves, then asks the message loop to end with exit code 0.
+// Saves, then asks the message loop to end with exit code 0. When the save fails, the user
+// chooses to save again, to end without saving, or to keep Tarnwick running.
 void exitApplication(AppState& state);
 
 } // namespace tarnwick

@@ -48,6 +48,25 @@ std::string systemErrorText(DWORD code)
     return result;
 }
 
+std::string fullPath(const std::string& fileName)
+{
+    char path[MAX_PATH];
+    DWORD length = GetFullPathNameA(fileName.c_str(), sizeof path, path, nullptr);
+    if (length == 0 || length >= sizeof path)
+        return fileName;
+    return std::string(path, length);
+}
+
+std::string failureReason(DWORD code)
+{
+    std::string text = systemErrorText(code);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (text.empty())
+        text = "System error " + std::to_string(code) + ".";
+    return text;
+}
+
 void showErrorBox(const std::string& text)
 {
     MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);

@@ -27,6 +27,13 @@ RECT restoredWindowRect(HWND window);
 // The system's own text for an error code, or an empty string when it has none.
 std::string systemErrorText(DWORD code);
 
+// The full path of a file named relative to the current folder.
+std::string fullPath(const std::string& fileName);
+
+// Why a call failed, in the system's words: its text for `code`, or "System error N." when it has
+// none.
+std::string failureReason(DWORD code);
+
 // The modal "Error" box with the information icon and an OK button, with no owner.
 void showErrorBox(const std::string& text);
 

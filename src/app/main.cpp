@@ -108,6 +108,40 @@ std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(const AppState& state)
     return icon;
 }
 
+// The user chose to end the run at start-up; nothing is to be reported or saved.
+struct StartCancelled {};
+
+// Loads the settings file, trying again for about two seconds while it exists but cannot be
+// read: sync clients and virus scanners often hold a file for a moment.
+SettingsFileResult loadSettingsPatiently()
+{
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    for (;;) {
+        SettingsFileResult loaded = loadSettings(settingsTable(), settingsFileName);
+        if (loaded || loaded.missing() || GetTickCount64() >= deadline)
+            return loaded;
+        Sleep(100);
+    }
+}
+
+// Reads the settings file into the table. Only a missing file starts the run with no
+// placements: a file that exists but cannot be read is never taken as empty, since the next save
+// would replace it. The user may try again or end the run.
+void readSettingsFile()
+{
+    for (;;) {
+        SettingsFileResult loaded = loadSettingsPatiently();
+        if (loaded || loaded.missing())
+            return;
+        std::string text = "Tarnwick cannot read your placements from\r\n" + fullPath(settingsFileName) +
+                           "\r\n\r\n" + failureReason(loaded.error) +
+                           "\r\n\r\nRetry to read the file again, or Cancel to quit without changing it.";
+        if (MessageBoxA(nullptr, text.c_str(), "Tarnwick",
+                        MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) != IDRETRY)
+            throw StartCancelled{};
+    }
+}
+
 // Waits, dispatching messages, until a taskbar announces itself and takes the icon, or until
 // `milliseconds` have passed. False when no taskbar took it.
 bool waitForTaskbar(DWORD milliseconds)
@@ -151,6 +185,8 @@ int runApplication(HINSTANCE instance)
 {
     try {
         startUp(instance, appState());
+    } catch (const StartCancelled&) {
+        return exitAfterError;
     } catch (...) {
         return reportFailure(std::current_exception());
     }
@@ -198,7 +234,7 @@ void startUp(HINSTANCE instance, AppState& state)
     checkWin32(menu);
     state.popupMenu = GetSubMenu(menu, 0);
     checkWin32(state.popupMenu);
-    loadSettings(settingsTable(), settingsFileName);
+    readSettingsFile();
     state.window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClassName, "Tarnwick", WS_POPUP, 100, 100, 100,
                                    100, nullptr, nullptr, instance, nullptr);
     checkWin32(state.window);

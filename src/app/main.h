@@ -14,7 +14,7 @@ struct AppState;
 // Exit codes of the program.
 enum ExitCode : int {
     exitNormal = 0,         // Exit, WM_CLOSE
-    exitAfterError = 1,     // a failure was reported in the "Error" box
+    exitAfterError = 1,     // a failure was reported: the "Error" box, or an unreadable settings file
     exitAlreadyRunning = 2, // another copy holds the single-instance name
     exitLoopFailed = 3,     // GetMessageA failed
 };

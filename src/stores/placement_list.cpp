@@ -45,11 +45,11 @@ void loadPlacements(AppState& state)
     }
 }
 
-void savePlacements(AppState& state)
+SettingsFileResult savePlacements(AppState& state)
 {
     SettingsTable& table = settingsTable();
     if (table.count(nameKey) == 0 && state.placements.empty())
-        return;
+        return {true, 0};
     table.eraseKey(nameKey);
     table.eraseKey(topLeftKey);
     table.eraseKey(bottomRightKey);
@@ -58,7 +58,7 @@ void savePlacements(AppState& state)
         table.addPoint(topLeftKey, {placement.rect.left, placement.rect.top});
         table.addPoint(bottomRightKey, {placement.rect.right, placement.rect.bottom});
     }
-    saveSettings(table, settingsFileName);
+    return saveSettings(table, settingsFileName);
 }
 
 void appendPlacement(PlacementList& placements, const Placement& placement)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "settings/settings_file.h"
+
 #include <string>
 #include <vector>
 
@@ -40,8 +42,8 @@ inline constexpr const char* settingsFileName = "Tarnwick.cfg";
 void loadPlacements(AppState& state);
 
 // Writes the list into the settings table and the table into the settings file. Leaves both
-// alone when neither the table nor the list holds a placement.
-void savePlacements(AppState& state);
+// alone, and counts as saved, when neither the table nor the list holds a placement.
+SettingsFileResult savePlacements(AppState& state);
 
 void appendPlacement(PlacementList& placements, const Placement& placement);
 

@@ -1,9 +1,12 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
 #include "support/temp_dir.h"
+#include "support/window_lookup.h"
 #include "support/windows_path.h"
 
 #include <windows.h>
+// after windows.h, which it builds on
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,82 @@ TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, program.exitCode(20000));
     EXPECT_EQ(expected, readBytes(folder.file("Tarnwick.cfg")));
+}
+
+// The text of a message box of another process.
+std::string messageBoxText(HWND box)
+{
+    return tarnwick::test::windowText(GetDlgItem(box, 0xFFFF), 5000);
+}
+
+std::string systemText(DWORD code)
+{
+    char* text = nullptr;
+    FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+        code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = text ? text : "";
+    LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
+        result.pop_back();
+    return result;
+}
+
+TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
+{
+    const std::string file = "br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n";
+    for (int answer : {IDCANCEL, IDRETRY}) {
+        TempDir folder;
+        writeBytes(folder.file("Tarnwick.cfg"), file);
+        // Another program holds the file and lets nobody else open it.
+        HANDLE held = CreateFileA(folder.file("Tarnwick.cfg").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held) << "CreateFileA failed with " << GetLastError();
+        Program program(TARNWICK_EXE, folder.path().string());
+        ASSERT_TRUE(program.started());
+        HWND box = program.findWindow("#32770", "Tarnwick");
+        ASSERT_NE(nullptr, box) << "no box about the unreadable file";
+        std::string text = messageBoxText(box);
+        EXPECT_NE(std::string::npos, text.find(windowsPath(folder.file("Tarnwick.cfg")))) << text;
+        EXPECT_NE(std::string::npos, text.find(systemText(ERROR_SHARING_VIOLATION))) << text;
+        EXPECT_EQ(nullptr, program.findWindow("TARNWICK", nullptr, 0)) << "start-up waits for the answer";
+        CloseHandle(held);
+        PostMessageA(box, WM_COMMAND, answer, 0);
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(1u, program.exitCode(20000)) << "Cancel ends the run";
+        } else {
+            HWND window = program.findWindow("TARNWICK");
+            ASSERT_NE(nullptr, window) << "Retry reads the file and starts";
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0u, program.exitCode(20000));
+        }
+        EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg"))) << "answer " << answer;
+    }
+}
+
+TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
+{
+    TempDir folder;
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND window = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window);
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = window;
+    icon.uID = 1;
+    // The shell restarts: every icon is gone, then the new taskbar says so to every window.
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &icon)) << "Tarnwick's icon was in the tray";
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &icon)) << "the icon is gone";
+    PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    bool back = false;
+    for (int waited = 0; !back && waited < 20000; waited += 50) {
+        Sleep(50);
+        back = Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+    }
+    EXPECT_TRUE(back) << "the icon is in the tray again";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.exitCode(20000));
 }
 
 TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)

@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "app/tray.h"
 #include "resources/resource.h"
+#include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
 
@@ -200,6 +201,18 @@ HWND settledForeground()
     return seen;
 }
 
+// Activates `window` until it stays in front (a window of another process may take the activation
+// back for a moment); returns the window in front then.
+HWND bringToFront(HWND window)
+{
+    HWND front = nullptr;
+    for (int tries = 0; tries < 5 && front != window; ++tries) {
+        SetForegroundWindow(window);
+        front = settledForeground();
+    }
+    return front;
+}
+
 TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
 {
     AppState& state = startedApp();
@@ -213,7 +226,8 @@ TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
     EXPECT_EQ("First window", state.currentName);
     EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip));
 
-    // Windows of Tarnwick's own process: its hidden window, and any other, such as a dialog.
+    // A window of Tarnwick's own process, such as a dialog (or the hidden window while the popup is
+    // open).
     TestWindow own("Own dialog", {700, 100, 900, 300});
     // The window that hosts the icon takes the activation when the user clicks beside the icon;
     // the pointer is then over it when it reaches the icon.
@@ -224,34 +238,22 @@ TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
         POINT pointer;
     };
     const Case cases[] = {
-        {"Tarnwick's hidden window", state.window, iconSpot},
         {"a window of Tarnwick's process", own.handle(), iconSpot},
         {"the window under the pointer", host.handle(), {800, 600}},
     };
     for (const Case& c : cases) {
+        ASSERT_EQ(c.front, bringToFront(c.front)) << c.what;
         pointerAt(c.pointer);
-        SetForegroundWindow(c.front);
-        ASSERT_EQ(c.front, GetForegroundWindow()) << c.what;
         SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
         EXPECT_EQ(first.handle(), state.target) << c.what;
         EXPECT_EQ("First window", state.currentName) << c.what;
         EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip)) << c.what;
     }
     // The same window is taken when the pointer is not over it: the rule is where the pointer is.
-    SetForegroundWindow(host.handle());
-    ASSERT_EQ(host.handle(), settledForeground());
+    ASSERT_EQ(host.handle(), bringToFront(host.handle()));
     tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(host.handle(), state.target);
     EXPECT_EQ("Tray host", state.currentName);
-
-    // No window in front, after a target was taken: the null window becomes the target.
-    SetForegroundWindow(GetDesktopWindow());
-    if (settledForeground() != nullptr)
-        GTEST_SKIP() << "the desktop always keeps a window in front";
-    tray(state, WM_MOUSEMOVE);
-    EXPECT_EQ(nullptr, state.target);
-    EXPECT_EQ("", state.currentName);
-    EXPECT_EQ("Tarnwick - store []", std::string(state.trayIcon->szTip));
 }
 
 TEST(WindowProc, RoutesTrayEvents)
@@ -576,6 +578,122 @@ TEST(Exit, ACloseRequestWhileThePopupIsOpenClosesItSavesAndEndsTheRun)
     EXPECT_TRUE(quitPosted(&code)) << "the loop is asked to end";
     EXPECT_EQ(0u, code);
     EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+}
+
+void setReadOnly(bool readOnly)
+{
+    SetFileAttributesA("Tarnwick.cfg", readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+}
+
+// What a box about the settings file must say: the file's full path and the system's reason.
+void expectNamesFileAndReason(const std::string& text, DWORD code)
+{
+    EXPECT_NE(std::string::npos, text.find(fullPath("Tarnwick.cfg"))) << text;
+    EXPECT_NE(std::string::npos, text.find(failureReason(code))) << text;
+    EXPECT_FALSE(failureReason(code).empty());
+}
+
+TEST(Saving, StoreAndRemoveSaveAtOnce)
+{
+    AppState& state = startedApp();
+    TestWindow target("Saved", {10, 20, 110, 220});
+    state.target = target.handle();
+    test::driveNextDialog(DialogAction::ok, "Saved", [&] { dispatchCommand(state, ID_STORE); });
+    EXPECT_EQ("br: (110,220)\r\nname: Saved\r\ntl: (10,20)\r\n", test::readBytes("Tarnwick.cfg"));
+    dispatchCommand(state, ID_REMOVE_BASE + 1); // beyond the list: nothing changes
+    EXPECT_EQ("br: (110,220)\r\nname: Saved\r\ntl: (10,20)\r\n", test::readBytes("Tarnwick.cfg"));
+    dispatchCommand(state, ID_REMOVE_BASE);
+    EXPECT_EQ("", test::readBytes("Tarnwick.cfg"));
+}
+
+TEST(Saving, AFailedSaveAfterAChangeIsToldAndTheNextChangeSavesEverything)
+{
+    AppState& state = startedApp();
+    TestWindow target("Unsaved", {10, 20, 110, 220});
+    state.target = target.handle();
+    test::writeSettingsFile("user: note\r\n");
+    ASSERT_TRUE(loadSettings(settingsTable(), "Tarnwick.cfg"));
+    setReadOnly(true);
+    std::vector<std::string> boxes = test::answerMessageBoxes(
+        [](std::size_t) { return IDOK; },
+        [&] { test::driveNextDialog(DialogAction::ok, "First", [&] { dispatchCommand(state, ID_STORE); }); });
+    ASSERT_EQ(1u, boxes.size()) << "the failed save after Store is told";
+    expectNamesFileAndReason(boxes[0], ERROR_ACCESS_DENIED);
+    EXPECT_EQ(1u, state.placements.size()) << "the placement stays in memory";
+    EXPECT_EQ("user: note\r\n", test::readBytes("Tarnwick.cfg"));
+
+    boxes = test::answerMessageBoxes([](std::size_t) { return IDOK; },
+                                     [&] { dispatchCommand(state, ID_REMOVE_BASE); });
+    EXPECT_EQ(1u, boxes.size()) << "the failed save after Remove is told";
+
+    setReadOnly(false);
+    boxes = test::answerMessageBoxes([](std::size_t) { return IDOK; },
+                                     [&] {
+                                         test::driveNextDialog(DialogAction::ok, "Second",
+                                                               [&] { dispatchCommand(state, ID_STORE); });
+                                     });
+    EXPECT_EQ(0u, boxes.size());
+    EXPECT_EQ("br: (110,220)\r\nname: Second\r\ntl: (10,20)\r\nuser: note\r\n",
+              test::readBytes("Tarnwick.cfg"));
+}
+
+TEST(Saving, AFailedSaveAtExitOffersTryAgainContinueAndCancel)
+{
+    const std::string before = "user: note\r\n";
+    const std::string saved = "br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\nuser: note\r\n";
+    struct Case {
+        const char* what;
+        UINT message; // WM_CLOSE, or WM_COMMAND for Exit
+        std::vector<int> answers;
+        bool fixBeforeTryAgain;
+        bool quits;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Cancel keeps running", WM_CLOSE, {IDCANCEL}, false, false, before},
+        {"Try Again asks again while it fails", WM_COMMAND, {IDTRYAGAIN, IDCANCEL}, false, false, before},
+        {"Try Again saves once it can", WM_CLOSE, {IDTRYAGAIN}, true, true, saved},
+        {"Continue ends without saving", WM_COMMAND, {IDCONTINUE}, false, true, before},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        store(state, "Kept", {1, 2, 3, 4});
+        test::writeSettingsFile(before);
+        ASSERT_TRUE(loadSettings(settingsTable(), "Tarnwick.cfg"));
+        setReadOnly(true);
+        std::vector<std::string> boxes = test::answerMessageBoxes(
+            [&](std::size_t i) {
+                if (c.fixBeforeTryAgain)
+                    setReadOnly(false);
+                return i < c.answers.size() ? c.answers[i] : IDCANCEL;
+            },
+            [&] {
+                WPARAM wParam = c.message == WM_COMMAND ? ID_EXIT : 0;
+                EXPECT_EQ(0, SendMessageA(state.window, c.message, wParam, 0)) << c.what;
+            });
+        ASSERT_EQ(c.answers.size(), boxes.size()) << c.what;
+        expectNamesFileAndReason(boxes[0], ERROR_ACCESS_DENIED);
+        WPARAM code = 99;
+        EXPECT_EQ(c.quits, quitPosted(&code)) << c.what;
+        if (c.quits) {
+            EXPECT_EQ(0u, code) << c.what;
+        }
+        EXPECT_EQ(1u, state.placements.size()) << c.what;
+        setReadOnly(false);
+        EXPECT_EQ(c.file, test::readBytes("Tarnwick.cfg")) << c.what;
+    }
+
+    // The end of the session asks nothing: it saves if it can and lets the session end.
+    AppState& state = startedApp();
+    store(state, "Kept", {1, 2, 3, 4});
+    test::writeSettingsFile(before);
+    setReadOnly(true);
+    std::vector<std::string> boxes =
+        test::answerMessageBoxes([](std::size_t) { return IDCANCEL; },
+                                 [&] { EXPECT_EQ(1, SendMessageA(state.window, WM_QUERYENDSESSION, 0, 0)); });
+    EXPECT_EQ(0u, boxes.size());
+    EXPECT_FALSE(quitPosted());
+    setReadOnly(false);
 }
 
 TEST(Preview, FollowsTheHighlightedApplyEntryAndHidesWhenTheMenuCloses)

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 bool operator==(const RECT& a, const RECT& b)
@@ -61,12 +63,19 @@ const char* targetClassName()
     return name;
 }
 
-MessageWatch::Handler* activeWatch = nullptr;
+// One hook serves every watch; watches may nest.
+std::vector<MessageWatch::Handler*> watches;
+HHOOK watchHookHandle = nullptr;
 
 LRESULT CALLBACK watchHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && activeWatch)
-        (*activeWatch)(*reinterpret_cast<const CWPRETSTRUCT*>(lParam));
+    if (code == HC_ACTION) {
+        const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        for (MessageWatch::Handler* handler : std::vector<MessageWatch::Handler*>(watches)) {
+            if (std::find(watches.begin(), watches.end(), handler) != watches.end())
+                (*handler)(message);
+        }
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -157,26 +166,32 @@ RECT awaitWindowRect(HWND window, const RECT& expected)
     return rect;
 }
 
-MessageWatch::MessageWatch(Handler onMessage)
+MessageWatch::MessageWatch(Handler onMessage) : handler_(new Handler(std::move(onMessage)))
 {
-    activeWatch = new Handler(std::move(onMessage));
-    hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, watchHook, nullptr, GetCurrentThreadId());
-    if (!hook_)
+    watches.push_back(handler_);
+    if (watches.size() > 1)
+        return;
+    watchHookHandle = SetWindowsHookExA(WH_CALLWNDPROCRET, watchHook, nullptr, GetCurrentThreadId());
+    if (!watchHookHandle)
         ADD_FAILURE() << "SetWindowsHookExA(WH_CALLWNDPROCRET) failed with error " << GetLastError();
 }
 
 MessageWatch::~MessageWatch()
 {
-    UnhookWindowsHookEx(hook_);
-    delete activeWatch;
-    activeWatch = nullptr;
+    watches.erase(std::find(watches.begin(), watches.end(), handler_));
+    delete handler_;
+    if (watches.empty()) {
+        UnhookWindowsHookEx(watchHookHandle);
+        watchHookHandle = nullptr;
+    }
 }
 
 std::string driveNextDialog(DialogAction action, const char* name, const std::function<void()>& body)
 {
     std::string caption;
+    bool driven = false;
     MessageWatch watch([&](const CWPRETSTRUCT& message) {
-        if (message.message != WM_INITDIALOG)
+        if (message.message != WM_INITDIALOG || std::exchange(driven, true))
             return;
         HWND dialog = message.hwnd;
         char text[256] = {};
@@ -203,6 +218,25 @@ std::string driveNextDialog(DialogAction action, const char* name, const std::fu
     });
     body();
     return caption;
+}
+
+std::vector<std::string> answerMessageBoxes(const std::function<int(std::size_t)>& answer,
+                                            const std::function<void()>& body)
+{
+    // The text of a message box stands in its static control 0xFFFF.
+    constexpr int messageText = 0xFFFF;
+    std::vector<std::string> texts;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message != WM_INITDIALOG || !GetDlgItem(message.hwnd, messageText))
+            return;
+        char text[1024] = {};
+        GetDlgItemTextA(message.hwnd, messageText, text, sizeof text);
+        int button = answer(texts.size());
+        texts.push_back(text);
+        PostMessageA(message.hwnd, WM_COMMAND, button, 0);
+    });
+    body();
+    return texts;
 }
 
 void pumpMessages()

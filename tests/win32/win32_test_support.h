@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Rectangles compare and print as GoogleTest's EXPECT_EQ shows them: "(left,top)-(right,bottom)".
 bool operator==(const RECT& a, const RECT& b);
@@ -63,8 +64,9 @@ private:
 // are asynchronous.
 RECT awaitWindowRect(HWND window, const RECT& expected);
 
-// Calls `onMessage` after every message that a window of this thread has handled (a
-// WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop.
+// Calls `onMessage` after every message sent to a window of this thread, once handled (a
+// WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop. Watches
+// may nest; each sees every message.
 class MessageWatch {
 public:
     using Handler = std::function<void(const CWPRETSTRUCT&)>;
@@ -74,7 +76,7 @@ public:
     MessageWatch& operator=(const MessageWatch&) = delete;
 
 private:
-    HHOOK hook_ = nullptr;
+    Handler* handler_;
 };
 
 // What a test does to the next dialog that opens.
@@ -83,6 +85,11 @@ enum class DialogAction { ok, cancelButton, escape, closeBox };
 // Runs `body` while the next dialog that opens gets `name` in its name box (unless `name` is
 // null) and then `action`. Returns the dialog's caption as it was when it opened.
 std::string driveNextDialog(DialogAction action, const char* name, const std::function<void()>& body);
+
+// Runs `body` while each message box that opens is answered with the button that `answer` gives
+// for it (called with the box's number, from 0); returns the texts of the boxes, in order.
+std::vector<std::string> answerMessageBoxes(const std::function<int(std::size_t)>& answer,
+                                            const std::function<void()>& body);
 
 // Dispatches the messages already queued for this thread (no WM_QUIT expected).
 void pumpMessages();
