@@ -21,17 +21,27 @@ fail() {
 # pe_field FILE OFFSET SIZE: the little-endian unsigned number at OFFSET.
 pe_field() { od -An -tu"$3" -j "$2" -N "$3" --endian=little "$1" | tr -d ' \n'; }
 
-# pe_check FILE MACHINE: FILE is a PE program for that machine (0x8664 or 0x14c), without a
-# COFF symbol table.
+# pe_check FILE MACHINE: FILE is a PE program for that machine (0x8664 or 0x14c), stripped: no
+# COFF symbols and no debugging sections. (A section name longer than 8 bytes, such as
+# ".eh_frame" or ".debug_info", is "/<offset>" into the string table after the symbols.)
 pe_check() {
-  local file=$1 machine=$2 pe
+  local file=$1 machine=$2 pe sections table strings i name
   [[ $(head -c2 "$file") == MZ ]] || fail "$file is no Windows program"
   pe=$(pe_field "$file" 60 4)
   [[ $(od -An -c -j "$pe" -N 4 "$file" | tr -d ' ') == 'PE\0\0' ]] || fail "$file has no PE header"
   [[ $(pe_field "$file" $((pe + 4)) 2) == $((machine)) ]] ||
     fail "$file is for machine $(printf '0x%x' "$(pe_field "$file" $((pe + 4)) 2)"), expected $machine"
-  [[ $(pe_field "$file" $((pe + 12)) 4) == 0 && $(pe_field "$file" $((pe + 16)) 4) == 0 ]] ||
-    fail "$file is not stripped: it has a symbol table"
+  [[ $(pe_field "$file" $((pe + 16)) 4) == 0 ]] || fail "$file is not stripped: it has COFF symbols"
+  sections=$(pe_field "$file" $((pe + 6)) 2)
+  table=$((pe + 24 + $(pe_field "$file" $((pe + 20)) 2)))
+  strings=$(($(pe_field "$file" $((pe + 12)) 4) + 18 * $(pe_field "$file" $((pe + 16)) 4)))
+  for ((i = 0; i < sections; i++)); do
+    name=$(head -c $((table + 40 * i + 8)) "$file" | tail -c 8 | tr -d '\0')
+    if [[ "$name" =~ ^/([0-9]+)$ ]]; then
+      name=$(tail -c +$((strings + BASH_REMATCH[1] + 1)) "$file" | head -c 64 | tr '\0' '\n' | head -n1)
+    fi
+    [[ "$name" != .debug* ]] || fail "$file is not stripped: it has the section $name"
+  done
 }
 
 # text_check FILE: ASCII, every line ends in CR LF, no line longer than 80 columns.
