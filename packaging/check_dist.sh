@@ -4,7 +4,7 @@
 #   - each Tarnwick-<version>-<arch>.zip holds exactly the folder of its own name with
 #     Tarnwick.exe (a stripped program for <arch>), README.txt and LICENSE.txt;
 #   - README.txt and LICENSE.txt are ASCII text with CR LF line ends, at most 80 columns;
-#   - the installer is a 64-bit program that asks for no elevation.
+#   - beside a win64 zip is the installer, a 64-bit program that asks for no elevation.
 # Prints what it checked; on the first failure says what was expected and exits 1.
 #   packaging/check_dist.sh DIST
 set -uo pipefail
@@ -86,6 +86,10 @@ for zip in "$dist"/Tarnwick-*.zip; do
 done
 ((zips > 0)) || fail "no zip in $dist"
 
+for zip in "$dist"/Tarnwick-*-win64.zip; do
+  [[ -e "$zip" ]] || continue
+  [[ -e "${zip%.zip}-setup.exe" ]] || fail "no installer beside $zip"
+done
 for setup in "$dist"/Tarnwick-*-win64-setup.exe; do
   [[ -e "$setup" ]] || continue
   pe=$(pe_field "$setup" 60 4)
