@@ -3,6 +3,7 @@
 // came back, and the exit code is the number of failures.
 
 #include "resource.h"
+#include "tarnwick_version.h"
 
 #include <windows.h>
 
@@ -624,13 +625,19 @@ void testVersionInformation()
     if (got && fixed) {
         ok(fixed->dwSignature == 0xFEEF04BD, "fixed information: expected signature 0xfeef04bd, got 0x%lx\n",
            fixed->dwSignature);
-        ok(fixed->dwFileVersionMS == MAKELONG(0, 1) && fixed->dwFileVersionLS == MAKELONG(1, 0),
-           "file version: expected 1.0.0.1, got %u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
-           LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
-        ok(fixed->dwProductVersionMS == MAKELONG(0, 1) && fixed->dwProductVersionLS == MAKELONG(1, 0),
-           "product version: expected 1.0.0.1, got %u.%u.%u.%u\n", HIWORD(fixed->dwProductVersionMS),
-           LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
-           LOWORD(fixed->dwProductVersionLS));
+        // project()'s version, in its four parts.
+        const DWORD versionMS = MAKELONG(TARNWICK_VERSION_MINOR, TARNWICK_VERSION_MAJOR);
+        const DWORD versionLS = MAKELONG(TARNWICK_VERSION_TWEAK, TARNWICK_VERSION_PATCH);
+        ok(fixed->dwFileVersionMS == versionMS && fixed->dwFileVersionLS == versionLS,
+           "file version: expected %d.%d.%d.%d, got %u.%u.%u.%u\n", TARNWICK_VERSION_MAJOR,
+           TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH, TARNWICK_VERSION_TWEAK,
+           HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+           LOWORD(fixed->dwFileVersionLS));
+        ok(fixed->dwProductVersionMS == versionMS && fixed->dwProductVersionLS == versionLS,
+           "product version: expected %d.%d.%d.%d, got %u.%u.%u.%u\n", TARNWICK_VERSION_MAJOR,
+           TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH, TARNWICK_VERSION_TWEAK,
+           HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
+           HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
         ok(fixed->dwFileType == VFT_APP, "file type: expected VFT_APP, got %lu\n", fixed->dwFileType);
     }
 
@@ -646,7 +653,7 @@ void testVersionInformation()
         const char* text;
     };
     const Value values[] = {
-        {"FileVersion", "1, 0, 0, 1"},          {"ProductVersion", "1, 0, 0, 1"},
+        {"FileVersion", TARNWICK_VERSION_TEXT}, {"ProductVersion", TARNWICK_VERSION_TEXT},
         {"FileDescription", "Tarnwick"},        {"ProductName", "Tarnwick"},
         {"InternalName", "Tarnwick"},           {"OriginalFilename", "Tarnwick.exe"},
         {"CompanyName", "Tarnwick developers"}, {"LegalCopyright", "Copyright (C) 2026 Tarnwick developers"},

@@ -14,6 +14,7 @@
 #   --work DIR            where working folders and the template prefix are kept
 #   --screenshots DIR     where the screenshots a scenario takes are kept (default: the folder
 #                         named by TARNWICK_E2E_SCREENSHOTS, else the scenario's own folder)
+#   --dist DIR            the release packages of the build (the package scenario only)
 
 set -uo pipefail
 
@@ -44,7 +45,7 @@ e2e_fail() {
 }
 
 e2e_parse_arguments() {
-  E2E_TARNWICK= E2E_WITHOUT_ICON= E2E_TARGET= E2E_PROBE= E2E_WORK= E2E_SHOTS=
+  E2E_TARNWICK= E2E_WITHOUT_ICON= E2E_TARGET= E2E_PROBE= E2E_WORK= E2E_SHOTS= E2E_DIST=
   while (($#)); do
     case "$1" in
       --tarnwick) E2E_TARNWICK=$(realpath "$2") ;;
@@ -53,13 +54,14 @@ e2e_parse_arguments() {
       --probe) E2E_PROBE=$(realpath "$2") ;;
       --work) E2E_WORK=$(realpath -m "$2") ;;
       --screenshots) E2E_SHOTS=$(realpath -m "$2") ;;
+      --dist) E2E_DIST=$(realpath -m "$2") ;;
       *) printf 'unknown argument %s\n' "$1" >&2; exit 2 ;;
     esac
     shift 2
   done
   [[ -x "$E2E_TARNWICK" && -x "$E2E_TARGET" && -x "$E2E_PROBE" && -n "$E2E_WORK" ]] || {
     printf 'usage: %s --tarnwick EXE --target EXE --probe EXE --work DIR [--without-icon EXE]'\
-' [--screenshots DIR]\n' "$0" >&2
+' [--screenshots DIR] [--dist DIR]\n' "$0" >&2
     exit 2
   }
 }
