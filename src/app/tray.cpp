@@ -42,13 +42,22 @@ std::string storeItemText(const std::string& name)
 
 namespace {
 
-// The top-level window under the pointer where the current message was sent.
-HWND windowUnderMessagePos()
+// The top-level window under a point of the screen.
+HWND topLevelWindowAt(POINT point)
 {
-    DWORD position = GetMessagePos();
-    POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
     HWND window = WindowFromPoint(point);
     return window ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
+// Whether `window` is under the pointer: where the current message was sent (GetMessagePos), or
+// where the pointer is now, since not every shell posts the icon's messages with the position.
+bool isUnderPointer(HWND window)
+{
+    DWORD sent = GetMessagePos();
+    POINT now{};
+    GetCursorPos(&now);
+    return window == topLevelWindowAt({static_cast<short>(LOWORD(sent)), static_cast<short>(HIWORD(sent))}) ||
+           window == topLevelWindowAt(now);
 }
 
 bool hasClass(HWND window, const char* className)
@@ -69,7 +78,7 @@ bool isNeverTheTarget(HWND window)
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     return process == GetCurrentProcessId() || window == GetDesktopWindow() || window == GetShellWindow() ||
-           hasClass(window, "WorkerW") || window == windowUnderMessagePos();
+           hasClass(window, "WorkerW") || isUnderPointer(window);
 }
 
 } // namespace

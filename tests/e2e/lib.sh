@@ -277,6 +277,31 @@ e2e_icon_centre() {
     awk '$1 == "child" && $3 == "__winex11_tray_icon" { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }'
 }
 
+# e2e_click_beside_icon: a left click on the tray's own window, just beside the icon, as a
+# person misses it. The tray's window then takes the activation, as Windows' taskbar does.
+e2e_click_beside_icon() {
+  local spot
+  spot=$(probe show __winex11_standalone_tray - | awk '
+    $1 == "rect" { left = $2; top = $3; right = $4; bottom = $5 }
+    $1 == "child" && $3 == "__winex11_tray_icon" { il = $4; it = $5; ir = $6; ib = $7 }
+    END {
+      if (ir < right) print ir, int((it + ib) / 2)
+      else if (left < il) print il - 1, int((it + ib) / 2)
+      else if (ib < bottom) print int((il + ir) / 2), ib
+      else if (top < it) print int((il + ir) / 2), it - 1
+    }')
+  [[ -n "$spot" ]] || e2e_fail "the tray window has no room beside the icon: $(probe show __winex11_standalone_tray -)"
+  xdotool mousemove $spot click 1
+}
+
+# The tray's own window is in front.
+e2e_tray_in_front() {
+  local front
+  front=$(probe foreground)
+  echo "foreground: $(tr '\n' ' ' <<<"$front")"
+  grep -qx 'class __winex11_standalone_tray' <<<"$front"
+}
+
 # e2e_icon_move DX DY: the pointer onto the icon, DX and DY pixels from its centre.
 e2e_icon_move() {
   local centre
@@ -432,10 +457,13 @@ e2e_click_dialog_item() {
   xdotool mousemove $centre click 1
 }
 
-# e2e_dialog_text_has CAPTION TEXT: a control of that dialog shows a text that begins with TEXT.
+# e2e_dialog_text_has CAPTION TEXT: a control of that dialog shows a text that holds TEXT (on any
+# of its lines).
 e2e_dialog_text_has() {
   local texts
-  texts=$(probe show '#32770' "$1" | awk '$1 == "child" { sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, ""); print }')
+  texts=$(probe show '#32770' "$1" | awk '
+    $1 == "child" { child = 1; sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, ""); print; next }
+    child { print }')
   echo "texts of \"$1\": $texts"
   grep -qF -- "$2" <<<"$texts"
 }

@@ -48,20 +48,10 @@ e2e_wait 15 "the window to move onto Mail's rectangle and come to the front" \
   e2e_target_placed Editor $mail
 e2e_log "applying Mail moved the window"
 
-# The window is in front and named "Editor": a double click applies the placement Editor.
-# (Wine's tray window takes the activation of a click on it itself, racing the program's own
-# activation of the window; the activation is checked with the menu's apply above.)
+# The window is in front and named "Editor": a double click applies the placement Editor. The
+# first click may give Wine's tray window the activation, as a click on Windows' taskbar does;
+# the target stays the user's window all the same.
 e2e_double_click_icon
-if ! e2e_wait_quietly 10 e2e_target_rect_is Editor $editor; then
-  # Seen now and then: Wine's tray window kept the activation of the first click, and a
-  # pointer movement on the icon then takes it as the target. Say what the desktop showed, put
-  # the window in front again as a person would, and give the double click one more try.
-  e2e_log "no move after the double click; foreground: $(probe foreground | tr '\n' ' ')"
-  target activate Editor >/dev/null
-  e2e_hover_icon
-  e2e_wait 15 "the tooltip to name the window in front again" e2e_tooltip_is "Tarnwick - store [Editor]"
-  e2e_double_click_icon
-fi
 e2e_wait 15 "a double click to move the window onto the placement named like it" \
   e2e_target_rect_is Editor $editor
 e2e_log "a double click applied Editor"

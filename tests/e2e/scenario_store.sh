@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Storing a placement: with the user's window in front, hover the icon, right-click, choose
-# Store, type a name, OK, Exit: the settings file holds exactly that window's rectangle.
+# Store, type a name, OK: the settings file holds exactly that window's rectangle at once, and
+# still after Exit.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -37,7 +38,8 @@ e2e_wait 10 "the first entry of the popup to preview the stored rectangle" \
   e2e_frame_is shown 120 80 760 560
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
-e2e_check "no settings file before the next save" e2e_file_absent "$E2E_RUN/Tarnwick.cfg"
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nname: Desk left\r\ntl: (120,80)\r\n'
+e2e_log "the placement was saved at once"
 
 e2e_popup_open
 e2e_keys Up Return
