@@ -2,12 +2,12 @@
 // raw bytes it holds, and as an INI file for the peer parser.
 #pragma once
 
+#include "settings/settings_table.h"
+
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "settings/settings_table.h"
 
 namespace tarnwick::bench {
 

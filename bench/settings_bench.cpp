@@ -1,8 +1,14 @@
 // What loading, saving and reading the settings cost, each beside a baseline measured in the same
 // run: the C library reading the same lines, an INI parser filling the same table, and one plain
 // write of the same bytes.
+#include "bench_data.h"
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <ini.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "bench_data.h"
-#include "settings/settings_file.h"
-#include "settings/settings_table.h"
 
 namespace tarnwick::bench {
 

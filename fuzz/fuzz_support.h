@@ -2,15 +2,15 @@
 // helpers, and a check that stops the run with a message.
 #pragma once
 
+#include "reference_reader.h"
+#include "settings/settings_table.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
-
-#include "reference_reader.h"
-#include "settings/settings_table.h"
 
 namespace tarnwick::fuzz {
 

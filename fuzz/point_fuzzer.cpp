@@ -1,12 +1,12 @@
 // getPoint against a separate reading of the same rules, and the text form of a point read back.
+#include "fuzz_support.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "fuzz_support.h"
 
 using tarnwick::Point;
 using tarnwick::SettingsTable;

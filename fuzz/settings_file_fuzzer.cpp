@@ -1,14 +1,14 @@
 // Arbitrary bytes, read two ways: as a settings file, and as a table of keys and values split at
 // NUL bytes. The reader must agree with a plain reading of the format, the writer must write the
 // exact lines, and whatever the round-trip conditions allow must load back unchanged.
+#include "fuzz_support.h"
+#include "settings/settings_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
-
-#include "fuzz_support.h"
-#include "settings/settings_file.h"
 
 using tarnwick::LookupFailure;
 using tarnwick::SettingsTable;

@@ -1,7 +1,6 @@
 // The least a tray program can be: a hidden window and one notification-area icon, nothing else.
 // Its start-up time and memory are the yardstick for Tarnwick's.
 #include <windows.h>
-
 #include <shellapi.h>
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The settings file: one "key: value" line per entry, CR LF line ends, in table order.
 #pragma once
 
+#include "settings/settings_table.h"
+
 #include <cstdint>
 #include <string>
-
-#include "settings/settings_table.h"
 
 namespace tarnwick {
 

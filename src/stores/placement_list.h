@@ -2,9 +2,9 @@
 // and moving the target window onto one of them.
 #pragma once
 
-#include <windows.h>
-
 #include "settings/settings_file.h"
+
+#include <windows.h>
 
 #include <string>
 #include <vector>

@@ -20,6 +20,8 @@
 //                                 sends MESSAGE (a number) with no parameters and prints the result
 //   probe post CLASS TITLE MESSAGE
 //                                 posts MESSAGE (a number) with no parameters
+#include "support/window_lookup.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -27,8 +29,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "support/window_lookup.h"
 
 using namespace tarnwick::test;
 

@@ -1,6 +1,10 @@
 // Loads and saves that fail must say why, with the system's code, and change nothing: a failed
 // load leaves the table as it was, a failed save keeps the old file byte for byte and leaves no
 // temporary file.
+#include "settings/settings_file.h"
+#include "support/settings_entries.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,19 +13,16 @@
 #include <string>
 #include <type_traits>
 
-#include "settings/settings_file.h"
-#include "support/settings_entries.h"
-#include "support/temp_dir.h"
-
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 using tarnwick::loadSettings;

@@ -1,11 +1,11 @@
+#include "settings/settings_file.h"
+#include "support/settings_entries.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
-
-#include "settings/settings_file.h"
-#include "support/settings_entries.h"
-#include "support/temp_dir.h"
 
 using namespace std::string_literals;
 using tarnwick::loadSettings;

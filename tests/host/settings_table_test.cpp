@@ -1,9 +1,9 @@
+#include "settings/settings_table.h"
+#include "support/settings_entries.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "settings/settings_table.h"
-#include "support/settings_entries.h"
 
 using namespace std::string_literals;
 using tarnwick::LookupFailure;

@@ -1,7 +1,15 @@
 // A process that saves large tables over and over is killed at random moments. Every time, the
 // settings file must hold one complete table or the other, and the temporary file must never
 // hold more than one save's worth.
+#include "large_tables.h"
+#include "reliability_options.h"
+#include "settings/settings_file.h"
+#include "support/temp_dir.h"
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -9,15 +17,6 @@
 #include <random>
 #include <string>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "large_tables.h"
-#include "reliability_options.h"
-#include "settings/settings_file.h"
-#include "support/temp_dir.h"
-#include "test_helpers.h"
 
 namespace tarnwick::test {
 namespace {

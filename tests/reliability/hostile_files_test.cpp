@@ -2,22 +2,21 @@
 // million entries. They must load without a crash (the host-sanitize build runs these under the
 // sanitizers), exactly as the plain reading of the format says, and in memory proportional to
 // their size.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "reference_reader.h"
 #include "reliability_options.h"
 #include "settings/settings_file.h"
 #include "support/settings_entries.h"
 #include "support/temp_dir.h"
 #include "test_helpers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace tarnwick::test {
 namespace {

@@ -2,9 +2,9 @@
 // process and by the test that checks what it left behind.
 #pragma once
 
-#include <string>
-
 #include "settings/settings_table.h"
+
+#include <string>
 
 namespace tarnwick::test {
 

@@ -1,12 +1,12 @@
 // GoogleTest's main with the reliability tests' own options taken off the command line first.
+#include "reliability_options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "reliability_options.h"
 
 namespace tarnwick::test {
 

@@ -4,16 +4,16 @@
 //   settings_worker load <file>
 //       loads the file and prints "<rss before, KiB> <peak rss, KiB> <entries> <bytes of keys and
 //       values>".
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include "large_tables.h"
+#include "settings/settings_file.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "large_tables.h"
-#include "settings/settings_file.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 

@@ -6,7 +6,8 @@
 //   - the store dialog's caption shows the rectangle being stored;
 //   - a preview of placement i puts the frame window exactly on its rectangle, and a preview
 //     past the end shows nothing;
-//   - an apply moves the target window exactly onto the placement;
+//   - an apply moves the target window exactly onto the placement (into the work area when the
+//     placement is on no monitor);
 //   - the popup menu and its Remove submenu grow and shrink by one entry per placement;
 //   - the program's windows, handles, USER and GDI objects and memory end where they started;
 //   - after WM_CLOSE the program exits with 0 and its settings file loads back to the list.
@@ -15,22 +16,22 @@
 // corners and survive every save.
 //
 //   soak [--cycles=N] [--seed=N] [--program=PATH]
-#include <windows.h>
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+#include "support/window_lookup.h"
+#include "support/windows_path.h"
 
+#include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "settings/settings_file.h"
-#include "settings/settings_table.h"
-#include "support/window_lookup.h"
-#include "support/windows_path.h"
 
 using namespace tarnwick::test;
 
@@ -74,6 +75,22 @@ std::string rectText(const RECT& r)
 bool sameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Where the program puts a window for a placement on this test display of one monitor: where it
+// is stored when that meets the screen, else into the work area, its size cut to fit.
+RECT whereItGoes(const RECT& stored)
+{
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, common{};
+    if (IntersectRect(&common, &screen, &stored))
+        return stored;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    long width = std::min(stored.right - stored.left, work.right - work.left);
+    long height = std::min(stored.bottom - stored.top, work.bottom - work.top);
+    long left = std::clamp<long>(stored.left, work.left, work.right - std::max(width, 0L));
+    long top = std::clamp<long>(stored.top, work.top, work.bottom - std::max(height, 0L));
+    return {left, top, left + width, top + height};
 }
 
 bool hasArea(const RECT& r)
@@ -314,11 +331,11 @@ void checkPreviews(const Program& program, const std::vector<Expected>& list)
             RECT shown{};
             if (!waitFor([&] {
                     GetWindowRect(program.window, &shown);
-                    return IsWindowVisible(program.window) && sameRect(shown, list[i].rect);
+                    return IsWindowVisible(program.window) && sameRect(shown, whereItGoes(list[i].rect));
                 }))
                 fail("preview of placement " + std::to_string(i) + " (" + list[i].name + ") shows " +
                      (IsWindowVisible(program.window) ? rectText(shown) : std::string("nothing")) +
-                     ", expected " + rectText(list[i].rect));
+                     ", expected " + rectText(whereItGoes(list[i].rect)));
         }
         send(program, WM_EXITMENULOOP, TRUE, 0);
         if (IsWindowVisible(program.window))
@@ -332,10 +349,10 @@ void apply(const Program& program, HWND target, const std::vector<Expected>& lis
     RECT now{};
     if (!waitFor([&] {
             GetWindowRect(target, &now);
-            return sameRect(now, list[i].rect);
+            return sameRect(now, whereItGoes(list[i].rect));
         }))
         fail("applying placement " + std::to_string(i) + " left the target at " + rectText(now) +
-             ", expected " + rectText(list[i].rect));
+             ", expected " + rectText(whereItGoes(list[i].rect)));
 }
 
 // The popup's height and the Remove submenu's, read from the menu windows a user would see.

@@ -1,10 +1,10 @@
 #include "test_helpers.h"
 
-#include <cstring>
-#include <vector>
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 
 namespace tarnwick::test {
 

@@ -2,13 +2,13 @@
 // a pipe, and the expected bytes of a table.
 #pragma once
 
+#include "reference_reader.h"
+#include "settings/settings_table.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "reference_reader.h"
-#include "settings/settings_table.h"
 
 namespace tarnwick::test {
 

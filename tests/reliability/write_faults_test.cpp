@@ -2,26 +2,25 @@
 // limit, a filesystem remounted read-only and a folder made read-only. Each must report a failure
 // with the system's code and leave the old file byte for byte, with no temporary file; once the
 // fault is gone, saving works again.
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <string>
-#include <vector>
+#include "large_tables.h"
+#include "reliability_options.h"
+#include "settings/settings_file.h"
+#include "support/temp_dir.h"
+#include "test_helpers.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "large_tables.h"
-#include "reliability_options.h"
-#include "settings/settings_file.h"
-#include "support/temp_dir.h"
-#include "test_helpers.h"
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace tarnwick::test {
 namespace {

@@ -1,11 +1,11 @@
 // A table's entries as plain pairs, in table order, for tests to compare with what they expect.
 #pragma once
 
+#include "settings/settings_table.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "settings/settings_table.h"
 
 namespace tarnwick::test {
 

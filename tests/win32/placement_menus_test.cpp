@@ -1,12 +1,11 @@
 // The placements' menu entries, their labels and numbers, loading them from the settings table
 // and moving a real window onto one.
-#include "win32_test_support.h"
-
 #include "app/commands.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
+#include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 

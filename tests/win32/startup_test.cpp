@@ -6,9 +6,8 @@
 
 #include <windows.h>
 // after windows.h, which it builds on
-#include <shellapi.h>
-
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <string>
 

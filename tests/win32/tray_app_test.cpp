@@ -1,7 +1,5 @@
 // The started program's window procedure: its routing table, the tray events, the dialogs, the
 // command dispatch, the preview frame and how a failure inside a handler ends the run.
-#include "win32_test_support.h"
-
 #include "app/commands.h"
 #include "app/dialogs.h"
 #include "app/main.h"
@@ -10,6 +8,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
+#include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 
