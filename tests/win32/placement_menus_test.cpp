@@ -107,6 +107,21 @@ TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
     EXPECT_EQ(0u, GetMenuState(state.popupMenu, ID_REMOVE, MF_BYCOMMAND) & MF_GRAYED) << "Remove is enabled";
 }
 
+TEST(PlacementMenus, EntriesShowANameCharacterForCharacter)
+{
+    AppState& state = startedApp();
+    appendPlacement(state.placements, Placement{"Q&A\tNotes", {10, 20, 810, 620}});
+    addPlacementEntries(state, 0);
+    for (auto [menu, command] :
+         {std::pair{state.popupMenu, ID_APPLY_BASE}, std::pair{state.removeMenu, ID_REMOVE_BASE}}) {
+        char text[128] = {};
+        GetMenuStringA(menu, command, text, sizeof text, MF_BYCOMMAND);
+        // "&&" shows one "&" and underlines nothing; a tab would start a right-aligned column.
+        EXPECT_EQ("Q&&A Notes (10,20) 800x600", std::string(text)) << "command " << command;
+    }
+    EXPECT_EQ("Q&A\tNotes", state.placements[0].name) << "the name itself is kept";
+}
+
 TEST(PlacementMenus, RemovalRenumbersLaterEntriesAndStoreGoesOnTop)
 {
     AppState& state = startedApp();

@@ -171,6 +171,49 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
     }
 }
 
+TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
+{
+    TempDir folder;
+    writeBytes(folder.file("Tarnwick.cfg"), "zz: user line\r\n");
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND window = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window);
+
+    // The user's window, in front while the pointer passes over the icon (away from the window).
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "TarnwickStartupTarget";
+    RegisterClassA(&windowClass);
+    HWND target = CreateWindowExA(0, windowClass.lpszClassName, "Killed after store", WS_POPUP | WS_VISIBLE,
+                                  30, 40, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, target) << "CreateWindowExA failed with " << GetLastError();
+    SetForegroundWindow(target);
+    SetCursorPos(1270, 1014);
+    const UINT trayNotify = WM_USER + 1;
+    PostMessageA(window, trayNotify, 1, WM_MOUSEMOVE);
+    PostMessageA(window, WM_COMMAND, 40005, 0); // Store
+    HWND dialog = program.findWindow("#32770", "Store (30,40) 300x200");
+    ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    const std::string stored =
+        "br: (330,240)\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
+    std::string file;
+    for (int waited = 0; file != stored && waited < 20000; waited += 50) {
+        Sleep(50);
+        file = readBytes(folder.file("Tarnwick.cfg"));
+    }
+    EXPECT_EQ(stored, file) << "saved right after OK";
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, program.id());
+    ASSERT_NE(nullptr, process) << "OpenProcess failed with " << GetLastError();
+    TerminateProcess(process, 9);
+    CloseHandle(process);
+    EXPECT_EQ(9u, program.exitCode(20000));
+    EXPECT_EQ(stored, readBytes(folder.file("Tarnwick.cfg"))) << "the kill lost nothing";
+    DestroyWindow(target);
+}
+
 TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
 {
     TempDir folder;

@@ -555,6 +555,14 @@ TEST(AboutBox, AboutWhileItIsOpenBringsTheOpenBoxToTheFront)
     state.aboutBox = nullptr;
 }
 
+bool popupStayedOpen = false;
+
+void CALLBACK closeStuckPopup(HWND, UINT, UINT_PTR, DWORD)
+{
+    popupStayedOpen = true;
+    EndMenu();
+}
+
 TEST(Exit, ACloseRequestWhileThePopupIsOpenClosesItSavesAndEndsTheRun)
 {
     AppState& state = startedApp();
@@ -564,15 +572,11 @@ TEST(Exit, ACloseRequestWhileThePopupIsOpenClosesItSavesAndEndsTheRun)
             PostMessageA(state.window, WM_CLOSE, 0, 0);
     });
     // Should the popup stay open, close it after a while so the test can fail rather than hang.
-    static bool stayedOpen;
-    stayedOpen = false;
-    UINT_PTR timer = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) {
-        stayedOpen = true;
-        EndMenu();
-    });
+    popupStayedOpen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 3000, closeStuckPopup);
     showPopup(state); // returns only when the popup has closed
     KillTimer(nullptr, timer);
-    EXPECT_FALSE(stayedOpen) << "the popup closes at once";
+    EXPECT_FALSE(popupStayedOpen) << "the popup closes at once";
     WPARAM code = 99;
     EXPECT_TRUE(quitPosted(&code)) << "the loop is asked to end";
     EXPECT_EQ(0u, code);
