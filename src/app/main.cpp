@@ -22,6 +22,7 @@ namespace {
 // Sent to every top-level window when a taskbar is created: at log-on, possibly after we
 // started, and whenever the shell restarts, which takes every tray icon with it.
 UINT taskbarCreated = 0;
+// Whether the last NIM_ADD put the icon into a taskbar.
 bool trayIconShown = false;
 
 void addTrayIcon(AppState& state)
