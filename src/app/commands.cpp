@@ -27,24 +27,18 @@ std::string oneLine(std::string name)
     return name;
 }
 
-// "could not save your placements to" the file, and why.
-std::string failedSaveText(const SettingsFileResult& saved)
-{
-    return "Tarnwick could not save your placements to\r\n" + fullPath(settingsFileName) + "\r\n\r\n" +
-           failureReason(saved.error);
-}
+constexpr const char* failedSave = "Tarnwick could not save your placements to";
 
 // Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
 // the placements stay in memory and are saved again at the next change and at Exit.
 void saveAfterChange(AppState& state)
 {
     SettingsFileResult saved = savePlacements(state);
-    if (saved)
-        return;
-    std::string text = failedSaveText(saved) +
-                       "\r\n\r\nThey are kept while Tarnwick runs and saved again at your next change and "
-                       "when you exit.";
-    MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    if (!saved)
+        showFileWarning(failedSave, settingsFileName, saved.error,
+                        "They are kept while Tarnwick runs and saved again at your next change and when you "
+                        "exit.",
+                        MB_OK);
 }
 
 // Saves before the run ends. When that fails the user chooses: save again, end without saving,
@@ -55,11 +49,11 @@ bool saveBeforeExit(AppState& state)
         SettingsFileResult saved = savePlacements(state);
         if (saved)
             return true;
-        std::string text = failedSaveText(saved) +
-                           "\r\n\r\nTry Again to save them again, Continue to exit without saving them, or "
-                           "Cancel to keep Tarnwick running.";
-        switch (MessageBoxA(nullptr, text.c_str(), "Tarnwick",
-                            MB_CANCELTRYCONTINUE | MB_ICONWARNING | MB_SETFOREGROUND)) {
+        switch (
+            showFileWarning(failedSave, settingsFileName, saved.error,
+                            "Try Again to save them again, Continue to exit without saving them, or Cancel "
+                            "to keep Tarnwick running.",
+                            MB_CANCELTRYCONTINUE)) {
         case IDTRYAGAIN:
             continue;
         case IDCONTINUE:

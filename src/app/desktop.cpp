@@ -67,6 +67,15 @@ std::string failureReason(DWORD code)
     return text;
 }
 
+int showFileWarning(const std::string& what, const std::string& fileName, DWORD code,
+                    const std::string& choices, UINT buttons)
+{
+    std::string text =
+        what + "\r\n" + fullPath(fileName) + "\r\n\r\n" + failureReason(code) + "\r\n\r\n" + choices;
+    // A tray program is not in front: the box must come there by itself.
+    return MessageBoxA(nullptr, text.c_str(), "Tarnwick", buttons | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 void showErrorBox(const std::string& text)
 {
     MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);

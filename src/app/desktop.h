@@ -34,6 +34,11 @@ std::string fullPath(const std::string& fileName);
 // none.
 std::string failureReason(DWORD code);
 
+// The modal "Tarnwick" warning box about a file: what went wrong, the file's full path, the
+// system's reason for `code`, then what the user may do. Returns the button chosen.
+int showFileWarning(const std::string& what, const std::string& fileName, DWORD code,
+                    const std::string& choices, UINT buttons);
+
 // The modal "Error" box with the information icon and an OK button, with no owner.
 void showErrorBox(const std::string& text);
 

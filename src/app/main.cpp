@@ -134,11 +134,9 @@ void readSettingsFile()
         SettingsFileResult loaded = loadSettingsPatiently();
         if (loaded || loaded.missing())
             return;
-        std::string text = "Tarnwick cannot read your placements from\r\n" + fullPath(settingsFileName) +
-                           "\r\n\r\n" + failureReason(loaded.error) +
-                           "\r\n\r\nRetry to read the file again, or Cancel to quit without changing it.";
-        if (MessageBoxA(nullptr, text.c_str(), "Tarnwick",
-                        MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) != IDRETRY)
+        if (showFileWarning("Tarnwick cannot read your placements from", settingsFileName, loaded.error,
+                            "Retry to read the file again, or Cancel to quit without changing it.",
+                            MB_RETRYCANCEL) != IDRETRY)
             throw StartCancelled{};
     }
 }
