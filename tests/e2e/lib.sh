@@ -37,9 +37,10 @@ e2e_fail() {
   if [[ -n "${DISPLAY:-}" && -n "$E2E_DIR" ]]; then
     timeout 20 import -window root "$E2E_DIR/failure.png" 2>/dev/null &&
       printf 'desktop at the failure: %s\n' "$E2E_DIR/failure.png" >&2
-    "$E2E_WINE" "$E2E_PROBE" list 2>/dev/null | grep -v 'visible no' >&2
-    printf 'foreground: %s\n' "$("$E2E_WINE" "$E2E_PROBE" foreground 2>/dev/null | tr '\r\n' '  ')" >&2
-    printf 'tooltips: %s\n' "$("$E2E_WINE" "$E2E_PROBE" tooltips 2>/dev/null | tr '\r\n' '  ')" >&2
+    probe list | grep -v 'visible no' >&2
+    printf 'foreground: %s\n' "$(probe foreground | tr '\n' ' ')" >&2
+    printf 'tooltips: %s\n' "$(probe tooltips | tr '\n' ' ')" >&2
+    grep -s 'printed nothing' "$E2E_DIR/queries.log" | sed 's/^/query run again: /' >&2
   fi
   exit 1
 }
@@ -205,8 +206,25 @@ e2e_running() {
   kill -0 "$1" 2>/dev/null || { echo "process $1 has ended"; return 1; }
 }
 
-probe() { "$E2E_WINE" "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-target() { "$E2E_WINE" "$E2E_TARGET" "$@" 2>/dev/null | tr -d '\r'; }
+# query EXE ARGS...: runs one of the scenario's own Windows programs and prints what it wrote.
+# Those programs print a line on every failure of their own, so a run that failed in silence
+# never reached their code (a CI run once saw a report print nothing while its window stood
+# where expected); it is run again, up to three times. Wine's own messages and the retries go
+# to queries.log in the scenario's folder, and a failed scenario lists the retries.
+query() {
+  local output status attempt log=${E2E_DIR:+$E2E_DIR/queries.log}
+  for attempt in 1 2 3; do
+    output=$("$E2E_WINE" "$@" 2>>"${log:-/dev/null}")
+    status=$?
+    ((status == 0)) || [[ -n "$output" ]] && break
+    printf '[%s] %s ended with %d and printed nothing (run %d)\n' \
+      "$(date +%T)" "$*" "$status" "$attempt" >>"${log:-/dev/null}"
+  done
+  [[ -z "$output" ]] || printf '%s\n' "$output" | tr -d '\r'
+}
+
+probe() { query "$E2E_PROBE" "$@"; }
+target() { query "$E2E_TARGET" "$@"; }
 
 # e2e_open_target TITLE LEFT TOP WIDTH HEIGHT: opens the user's window and waits until it is
 # shown in front.
@@ -225,9 +243,10 @@ e2e_target_in_front() {
 
 # e2e_target_rect_is TITLE LEFT TOP RIGHT BOTTOM: the target window has that rectangle.
 e2e_target_rect_is() {
-  local rect
-  rect=$(target report "$1" | sed -n 's/^rect //p')
-  echo "window \"$1\" at ${rect:-nowhere}"
+  local report rect
+  report=$(target report "$1")
+  rect=$(sed -n 's/^rect //p' <<<"$report")
+  echo "window \"$1\" at ${rect:-nowhere (report: ${report:-nothing})}"
   [[ "$rect" == "$2 $3 $4 $5" ]]
 }
 
@@ -237,7 +256,7 @@ e2e_target_placed() {
   local report rect
   report=$(target report "$1")
   rect=$(sed -n 's/^rect //p' <<<"$report")
-  echo "window \"$1\" at ${rect:-nowhere}, $(grep '^foreground' <<<"$report")"
+  echo "window \"$1\" at ${rect:-nowhere (report: ${report:-nothing})}, $(grep '^foreground' <<<"$report")"
   [[ "$rect" == "$2 $3 $4 $5" ]] && grep -qx 'foreground yes' <<<"$report"
 }
 
