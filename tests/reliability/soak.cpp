@@ -16,6 +16,7 @@
 // corners and survive every save.
 //
 //   soak [--cycles=N] [--seed=N] [--program=PATH]
+#include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "support/window_lookup.h"
@@ -38,10 +39,8 @@ using namespace tarnwick::test;
 namespace {
 
 constexpr UINT trayNotify = WM_USER + 1; // the tray icon's callback message
-constexpr UINT storeCommand = 40005;
 constexpr UINT applyBase = 50000;
 constexpr UINT removeBase = 49000;
-constexpr int nameControl = 1000;
 constexpr DWORD patience = 10000; // ms for anything the program must do
 
 struct Expected {
@@ -293,12 +292,12 @@ std::string storeCaption(const RECT& r)
 // fills it in. The dialog has no owner and runs its own modal loop, so the command is posted.
 bool store(const Program& program, const std::string& name, const RECT& expected)
 {
-    PostMessageA(program.window, WM_COMMAND, storeCommand, 0);
+    PostMessageA(program.window, WM_COMMAND, ID_STORE, 0);
     HWND dialog = nullptr;
     if (!waitFor([&] {
             auto dialogs = visibleWindows(program, "#32770");
             dialog = dialogs.empty() ? nullptr : dialogs.front();
-            return dialog && GetDlgItem(dialog, nameControl);
+            return dialog && GetDlgItem(dialog, IDC_NAME);
         })) {
         fail("the store dialog did not open");
         return false;
@@ -307,7 +306,7 @@ bool store(const Program& program, const std::string& name, const RECT& expected
     if (caption != storeCaption(expected))
         fail("the store dialog's caption is \"" + caption + "\", expected \"" + storeCaption(expected) +
              "\"");
-    HWND edit = GetDlgItem(dialog, nameControl);
+    HWND edit = GetDlgItem(dialog, IDC_NAME);
     SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_ABORTIFHUNG,
                         patience, nullptr);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),

@@ -1,5 +1,6 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
+#include "resources/resource.h"
 #include "support/temp_dir.h"
 #include "support/window_lookup.h"
 #include "support/windows_path.h"
@@ -193,7 +194,7 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     SetCursorPos(1270, 1014);
     const UINT trayNotify = WM_USER + 1;
     PostMessageA(window, trayNotify, 1, WM_MOUSEMOVE);
-    PostMessageA(window, WM_COMMAND, 40005, 0); // Store
+    PostMessageA(window, WM_COMMAND, ID_STORE, 0);
     HWND dialog = program.findWindow("#32770", "Store (30,40) 300x200");
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
