@@ -704,11 +704,13 @@ int main(int argc, char** argv)
         fail("the program exited with " + std::to_string(exitCode) + " after WM_CLOSE");
     checkSavedFile(settingsFile, list);
 
-    // Wine's GDI keeps filling caches (menu and dialog fonts and bitmaps) for a while after the
-    // warm-up; a long soak must end exactly where it started, while a short run allows a few
-    // cached objects, fewer than the cycles it measured, so a leak of one object per cycle fails.
+    // Wine's GDI keeps filling caches for a while after the warm-up, at moments no cycle decides:
+    // its cache of window DCs grows by a DC, its region and its bitmap at a time (seen: anything
+    // from 89 to 109 after the warm-up, and 109 at the end, where it stays for 2,000 cycles). A
+    // long soak must end exactly where it started, while a short run allows cached objects up
+    // to half the cycles it measured, so a leak of one object per cycle fails.
     const int measuredCycles = cycles - warmUp;
-    const long cacheAllowance = cycles >= 1000 ? 0 : std::min(16, measuredCycles / 2);
+    const long cacheAllowance = cycles >= 1000 ? 0 : measuredCycles / 2;
     if (after.gdiTable > before.gdiTable + cacheAllowance)
         fail("the GDI handle table went from " + std::to_string(before.gdiTable) + " to " +
              std::to_string(after.gdiTable) + " live objects (allowance " + std::to_string(cacheAllowance) +
