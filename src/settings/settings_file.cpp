@@ -224,12 +224,21 @@ std::uint32_t replaceRefusal(const std::string& fileName)
     return readOnly ? ERROR_ACCESS_DENIED : 0;
 }
 
-// 0 when `from` has replaced `to`, else the code of the failure.
+// 0 when `from` has replaced `to`, else the code of the failure. Windows refuses to replace a file
+// that another program holds open without sharing its deletion; editors, sync clients and virus
+// scanners hold it for a moment, so the replace is tried again for about two seconds.
 std::uint32_t replaceFile(const std::string& from, const std::string& to)
 {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return GetLastError();
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    for (;;) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!held || GetTickCount64() >= deadline)
+            return error;
+        Sleep(50);
+    }
 }
 
 void removeFile(const std::string& name)

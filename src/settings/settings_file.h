@@ -25,7 +25,8 @@ SettingsFileResult loadSettings(SettingsTable& table, const std::string& fileNam
 // Replaces the file with every entry of `table`. The new content goes to a temporary file in the
 // same folder, which is flushed and then renamed over the old one, so the file is always either
 // the complete old or the complete new content. On any failure the old file is left as it was and
-// no temporary file remains; a read-only file is refused with the code for access denied.
+// no temporary file remains; a read-only file is refused with the code for access denied. On
+// Windows a file that another program holds open is waited for, about two seconds at most.
 SettingsFileResult saveSettings(const SettingsTable& table, const std::string& fileName);
 
 // The name of the temporary file that a save of `fileName` writes before it replaces the file.

@@ -385,7 +385,46 @@ TEST(SettingsSaveFaults, FailuresGiveTheirCodeAndKeepTheOldFile)
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// Another program's handle on the settings file, closed from a thread of its own once the save
+// has written its temporary file and has been kept waiting for a while.
+struct BriefHolder {
+    HANDLE file;
+    std::string temporary;
+};
+
+DWORD WINAPI releaseWhileTheSaveWaits(void* parameter)
+{
+    auto* holder = static_cast<BriefHolder*>(parameter);
+    for (int waited = 0; !fileExists(holder->temporary) && waited < 10000; waited += 10)
+        Sleep(10);
+    Sleep(300);
+    CloseHandle(holder->file);
+    return 0;
+}
+
+TEST(SettingsSaveFaults, FileHeldOpenForAMomentIsReplacedOnceReleased)
+{
+    // An editor or a virus scanner reading the file when the save wants to replace it.
+    Fixture f;
+    BriefHolder holder{CreateFileA(f.name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                       temporarySettingsName(f.name)};
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder.file) << "cannot open " << f.name << ": error " << GetLastError();
+    HANDLE thread = CreateThread(nullptr, 0, releaseWhileTheSaveWaits, &holder, 0, nullptr);
+    ASSERT_NE(nullptr, thread) << "CreateThread failed with " << GetLastError();
+    SettingsTable table;
+    table.add("a", "b");
+    SettingsFileResult result = saveSettings(table, f.name);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 20000)) << "the holder never let go";
+    CloseHandle(thread);
+    EXPECT_TRUE(result.ok) << "error " << result.error;
+    EXPECT_EQ("a: b\r\n", readBytes(f.name));
+    EXPECT_FALSE(fileExists(temporarySettingsName(f.name)));
+}
+
+#else
 
 TEST(SettingsSaveFaults, SuccessfulSaveKeepsTheFilePermissions)
 {
