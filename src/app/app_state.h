@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -26,7 +27,8 @@ struct AppState {
     HICON icon = nullptr;
     std::unique_ptr<NOTIFYICONDATAA> trayIcon;
     RECT targetRect{};
-    HWND aboutBox = nullptr; // the About box while it is open
+    HWND aboutBox = nullptr;      // the About box while it is open
+    std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

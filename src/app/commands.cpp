@@ -6,8 +6,8 @@
 #include "resources/resource.h"
 #include "stores/placement_menus.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -17,14 +17,6 @@ void applyAt(AppState& state, unsigned position)
 {
     if (position < state.placements.size())
         applyPlacement(state, state.placements[position]);
-}
-
-// A placement's name is one line of the settings file: a title's line breaks become spaces.
-std::string oneLine(std::string name)
-{
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return name;
 }
 
 constexpr const char* failedSave = "Tarnwick could not save your placements to";
@@ -102,14 +94,16 @@ void storeCommand(AppState& state)
     if (!canStore(state))
         return;
     // The dialog has no owner, so the tray can open another one while it is open; each keeps
-    // the rectangle that its own caption shows.
-    const RECT rect = restoredWindowRect(state.target);
-    state.targetRect = rect;
-    INT_PTR result =
-        DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc, 0);
-    if (result != 1 || runAbandoned())
+    // the name and the rectangle that it shows.
+    StoreRequest request{state.currentName, restoredWindowRect(state.target)};
+    state.targetRect = request.rect;
+    DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
+                    reinterpret_cast<LPARAM>(&request));
+    // Only this box's OK stores. What the dialog returns is no answer: when the run ends under an
+    // open box, its loop hands back a default result that nobody chose.
+    if (!request.confirmed || runAbandoned())
         return;
-    appendPlacement(state.placements, Placement{oneLine(state.currentName), rect});
+    appendPlacement(state.placements, Placement{placementName(request.name), request.rect});
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
     saveAfterChange(state);
 }
@@ -127,8 +121,12 @@ void exitApplication(AppState& state)
 {
     // An open popup would keep running its own loop, and would stand over the box below.
     EndMenu();
-    if (saveBeforeExit(state))
-        PostQuitMessage(exitNormal);
+    if (!saveBeforeExit(state))
+        return;
+    // A Store box nobody answered stores nothing: it is cancelled as the run ends.
+    for (HWND box : std::vector<HWND>(state.storeBoxes))
+        EndDialog(box, IDCANCEL);
+    PostQuitMessage(exitNormal);
 }
 
 } // namespace tarnwick

@@ -6,6 +6,8 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -15,23 +17,41 @@ std::string decimal(long long value)
     return boost::lexical_cast<std::string>(value);
 }
 
-void initStoreDialog(HWND dialog, AppState& state)
+StoreRequest* requestOf(HWND dialog)
 {
-    SetDlgItemTextA(dialog, IDC_NAME, state.currentName.c_str());
-    SetWindowTextA(dialog, storeCaption(state.targetRect).c_str());
+    return reinterpret_cast<StoreRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    state.storeBoxes.push_back(dialog);
+    const StoreRequest* request = requestOf(dialog);
+    SetDlgItemTextA(dialog, IDC_NAME, request ? request->name.c_str() : "");
+    SetWindowTextA(dialog, storeCaption(request ? request->rect : RECT{}).c_str());
     // The keyboard starts in the name box with the name selected, so typing replaces it and
     // Enter and Escape work at once; without a focus the dialog would ignore the keyboard.
     // Posted, so it takes effect once the dialog is shown and active.
     PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_NAME)), TRUE);
 }
 
-void confirmStoreDialog(HWND dialog, WPARAM wParam, AppState& state)
+// OK: this box's own name box names the placement; an empty one keeps the name it offered.
+void confirmStoreDialog(HWND dialog, WPARAM wParam)
 {
-    char name[128];
-    UINT length = GetDlgItemTextA(dialog, IDC_NAME, name, sizeof name);
-    if (length > 0)
-        state.currentName.assign(name, length);
+    if (StoreRequest* request = requestOf(dialog)) {
+        char name[128];
+        UINT length = GetDlgItemTextA(dialog, IDC_NAME, name, sizeof name);
+        if (length > 0)
+            request->name.assign(name, length);
+        request->confirmed = true;
+    }
     EndDialog(dialog, static_cast<INT_PTR>(wParam));
+}
+
+void forgetStoreDialog(HWND dialog, AppState& state)
+{
+    auto& boxes = state.storeBoxes;
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), dialog), boxes.end());
 }
 
 // Routing shared by both dialogs: registration while open, so an abandoned run can close them,
@@ -53,17 +73,19 @@ std::string storeCaption(const RECT& rect)
            decimal(heightOf(rect));
 }
 
-INT_PTR CALLBACK storeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK storeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return routeDialog(dialog, message, [&]() -> INT_PTR {
-        AppState& state = appState();
         switch (message) {
         case WM_INITDIALOG:
-            initStoreDialog(dialog, state);
+            initStoreDialog(dialog, lParam, appState());
+            return FALSE;
+        case WM_DESTROY:
+            forgetStoreDialog(dialog, appState());
             return FALSE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                confirmStoreDialog(dialog, wParam, state);
+                confirmStoreDialog(dialog, wParam);
                 return TRUE;
             }
             if (LOWORD(wParam) == IDCANCEL) {

@@ -7,6 +7,15 @@
 
 namespace tarnwick {
 
+// One Store box: what it offers and what it was answered. Each box has its own, so that boxes
+// open at the same time never take each other's name or rectangle. Handed to the box as the
+// dialog's parameter.
+struct StoreRequest {
+    std::string name;       // offered in the name box; after OK, the text the box held, unless empty
+    RECT rect{};            // shown in the caption
+    bool confirmed = false; // OK was pressed in this box, and nothing else counts as an answer
+};
+
 // "Store (left,top) widthxheight" for the target's rectangle.
 std::string storeCaption(const RECT& rect);
 

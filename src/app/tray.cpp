@@ -83,18 +83,27 @@ bool isNeverTheTarget(HWND window)
 
 } // namespace
 
+void takeTarget(AppState& state, HWND window)
+{
+    state.target = window;
+    state.currentName = windowTitle(window);
+    if (!state.trayIcon)
+        return;
+    const std::string tip = tooltipText(state.currentName);
+    if (tip == state.trayIcon->szTip)
+        return;
+    setTrayTip(*state.trayIcon, tip);
+    Shell_NotifyIconA(NIM_MODIFY, state.trayIcon.get());
+}
+
 void captureTarget(AppState& state)
 {
     HWND foreground = GetForegroundWindow();
-    if (foreground == state.target || isNeverTheTarget(foreground))
+    // No window in front before any was taken: there is nothing to name yet.
+    if (isNeverTheTarget(foreground) || (!foreground && !state.target))
         return;
-    std::string title = windowTitle(foreground);
-    state.currentName = title;
-    if (state.trayIcon)
-        setTrayTip(*state.trayIcon, tooltipText(title));
-    state.target = foreground;
-    if (state.trayIcon)
-        Shell_NotifyIconA(NIM_MODIFY, state.trayIcon.get());
+    // Even the same window is read again: its title may have changed since.
+    takeTarget(state, foreground);
 }
 
 void activateTarget(AppState& state)

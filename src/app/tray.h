@@ -23,7 +23,12 @@ void setTrayTip(NOTIFYICONDATAA& icon, std::string_view tip);
 // "Store: " and at most the first 120 characters of the name.
 std::string storeItemText(const std::string& name);
 
-// The pointer passed over the icon: the foreground window becomes the target.
+// `window` becomes the target and its title, read again, the current name; the tooltip
+// follows, and the icon is sent again only when the tooltip's text changed.
+void takeTarget(AppState& state, HWND window);
+
+// The pointer passed over the icon: the foreground window becomes the target, unless it is one
+// that never is (Tarnwick's own windows, the desktop, the window under the pointer).
 void captureTarget(AppState& state);
 
 // Left click: the target comes back to the foreground.

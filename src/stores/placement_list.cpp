@@ -102,12 +102,29 @@ void applyPlacement(AppState& state, const Placement& placement)
     SetForegroundWindow(target);
 }
 
+std::string placementName(std::string_view text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto first = std::find_if_not(text.begin(), text.end(), blank);
+    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
+    std::string name(first, last);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return name;
+}
+
+const Placement* placementForTitle(const PlacementList& placements, std::string_view title)
+{
+    const std::string name = placementName(title);
+    auto found = std::find_if(placements.begin(), placements.end(),
+                              [&](const Placement& p) { return p.name == name; });
+    return found == placements.end() ? nullptr : &*found;
+}
+
 void applyByName(AppState& state)
 {
-    auto found = std::find_if(state.placements.begin(), state.placements.end(),
-                              [&](const Placement& p) { return p.name == state.currentName; });
-    if (found != state.placements.end())
-        applyPlacement(state, *found);
+    if (const Placement* placement = placementForTitle(state.placements, state.currentName))
+        applyPlacement(state, *placement);
 }
 
 } // namespace tarnwick

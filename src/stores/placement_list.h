@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick {
@@ -50,7 +51,15 @@ void appendPlacement(PlacementList& placements, const Placement& placement);
 // Moves the target window onto the placement and brings it to the foreground.
 void applyPlacement(AppState& state, const Placement& placement);
 
-// Applies the first placement named exactly like the current name, if any.
+// The name a placement gets from a window title or a typed name: one line of the settings file
+// (line breaks become spaces) that reads back as written (no spaces or tabs at either end).
+std::string placementName(std::string_view text);
+
+// The placement that a window titled `title` goes back to: the first whose name equals the
+// title's placement name, byte for byte; null when there is none.
+const Placement* placementForTitle(const PlacementList& placements, std::string_view title);
+
+// Applies the placement of the target's title, if any.
 void applyByName(AppState& state);
 
 } // namespace tarnwick

@@ -29,6 +29,12 @@ void renumberEntry(HMENU menu, UINT from, UINT to)
     SetMenuItemInfoA(menu, from, FALSE, &item);
 }
 
+// "Remove" is grayed while there is nothing to remove, rather than open an empty submenu.
+void updateRemoveItem(const AppState& state)
+{
+    enableMenuItem(state.popupMenu, ID_REMOVE, !state.placements.empty());
+}
+
 bool hasEntries(int position)
 {
     return position >= 0 && position < menuPlacementLimit;
@@ -55,15 +61,16 @@ void ensureRemoveMenu(AppState& state)
     checkWin32(state.removeMenu);
     MENUITEMINFOA item{};
     item.cbSize = sizeof item;
-    item.fMask = MIIM_STATE | MIIM_SUBMENU;
-    item.fState = MFS_ENABLED;
+    item.fMask = MIIM_SUBMENU;
     item.hSubMenu = state.removeMenu;
     SetMenuItemInfoA(state.popupMenu, ID_REMOVE, FALSE, &item);
+    updateRemoveItem(state);
 }
 
 void addPlacementEntries(AppState& state, int position)
 {
     ensureRemoveMenu(state);
+    updateRemoveItem(state);
     if (!hasEntries(position) || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     std::string label = literalMenuText(placementLabel(state.placements[static_cast<std::size_t>(position)]));
@@ -81,6 +88,7 @@ void removePlacement(AppState& state, int position)
         DeleteMenu(state.popupMenu, ID_APPLY_BASE + position, MF_BYCOMMAND);
     }
     state.placements.erase(state.placements.begin() + position);
+    updateRemoveItem(state);
     for (int k = position + 1; k <= oldLast && hasEntries(k); ++k) {
         renumberEntry(state.removeMenu, ID_REMOVE_BASE + k, ID_REMOVE_BASE + k - 1);
         renumberEntry(state.popupMenu, ID_APPLY_BASE + k, ID_APPLY_BASE + k - 1);

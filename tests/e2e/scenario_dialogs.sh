@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The store dialog cancelled, by its button and by Escape, stores nothing; the About box opens
-# and closes.
+# and closes; a store dialog left unanswered when the user chooses Exit stores nothing either.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -55,8 +55,16 @@ e2e_dialog_keys Tarnwick Escape
 e2e_wait 15 "Escape to close the About box" e2e_dialog_gone Tarnwick
 e2e_log "the About box opened and closed, by OK and by Escape"
 
+# A name typed into a store dialog, then Exit from the popup while the dialog is still open: the
+# dialog has no owner, so the icon and its popup stay usable.
+e2e_popup_open
+e2e_keys Up Up Return
+e2e_wait 15 "the store dialog to open once more" e2e_dialog_shown "$caption"
+e2e_dialog_type "$caption" "Pending"
+e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$caption" 1000 "Pending"
 e2e_popup_open
 e2e_keys Up Return
-e2e_wait_exit "$app" 30 "Exit to end the program"
+e2e_wait_exit "$app" 30 "Exit to end the program while the store dialog is open"
 [[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
-e2e_check "no settings file when nothing was stored" e2e_file_absent "$E2E_RUN/Tarnwick.cfg"
+e2e_check "no settings file: nothing was stored, not even the unanswered dialog's name" \
+  e2e_file_absent "$E2E_RUN/Tarnwick.cfg"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,25 +122,31 @@ TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
     EXPECT_EQ("Store: ", storeItemText(""));
 }
 
-// The Store item's text and whether it is grayed, as the open popup shows them.
-struct StoreItem {
+// The fixed items as the open popup shows them: the Store item's text, and which are grayed.
+struct PopupItems {
     std::string text;
     bool grayed;
+    bool removeGrayed;
 };
 
-StoreItem storeItemOfPopup(AppState& state)
+bool isGrayed(HMENU menu, UINT command)
 {
-    StoreItem item{"", false};
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+PopupItems popupItems(AppState& state)
+{
+    PopupItems items{"", false, false};
     MessageWatch watch([&](const CWPRETSTRUCT& message) {
         if (message.hwnd == state.window && message.message == WM_ENTERMENULOOP) {
             char text[300] = {};
             GetMenuStringA(state.popupMenu, ID_STORE, text, sizeof text, MF_BYCOMMAND);
-            item = {text, (GetMenuState(state.popupMenu, ID_STORE, MF_BYCOMMAND) & MF_GRAYED) != 0};
+            items = {text, isGrayed(state.popupMenu, ID_STORE), isGrayed(state.popupMenu, ID_REMOVE)};
             PostMessageA(state.window, WM_CANCELMODE, 0, 0);
         }
     });
     showPopup(state);
-    return item;
+    return items;
 }
 
 TEST(Tray, PopupShowsTheStoreItemAndGraysItWithoutALiveTargetOrRoom)
@@ -171,7 +178,7 @@ TEST(Tray, PopupShowsTheStoreItemAndGraysItWithoutALiveTargetOrRoom)
         state.target = c.target;
         for (int i = 0; i < c.placements; ++i)
             appendPlacement(state.placements, Placement{"p", {0, 0, 1, 1}});
-        StoreItem item = storeItemOfPopup(state);
+        PopupItems item = popupItems(state);
         EXPECT_EQ(c.text, item.text) << c.name;
         EXPECT_EQ(c.grayed, item.grayed) << c.name;
         EXPECT_EQ(state.window, GetForegroundWindow()) << "the popup's owner comes to the foreground";
@@ -212,18 +219,20 @@ HWND bringToFront(HWND window)
     return front;
 }
 
-TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
+TEST(Tray, CaptureReadsTheTitleAgainAndKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
 {
     AppState& state = startedApp();
-    ForeignWindow first("First window", {100, 100, 400, 300});
+    ForeignWindow first("Report - Draft", {100, 100, 400, 300});
     tray(state, WM_MOUSEMOVE);
     ASSERT_EQ(first.handle(), state.target);
+    EXPECT_EQ("Report - Draft", state.currentName);
 
-    // The same target again: even a changed title is not taken.
-    SetWindowTextA(first.handle(), "Renamed");
+    // The same target again: programs change their titles all the time, and the name follows.
+    SetWindowTextA(first.handle(), "Report - Final");
     tray(state, WM_MOUSEMOVE);
-    EXPECT_EQ("First window", state.currentName);
-    EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip));
+    EXPECT_EQ(first.handle(), state.target);
+    EXPECT_EQ("Report - Final", state.currentName);
+    EXPECT_EQ("Tarnwick - store [Report - Final]", std::string(state.trayIcon->szTip));
 
     // A window of Tarnwick's own process, such as a dialog (or the hidden window while the popup is
     // open).
@@ -245,14 +254,127 @@ TEST(Tray, CaptureKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
         pointerAt(c.pointer);
         SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
         EXPECT_EQ(first.handle(), state.target) << c.what;
-        EXPECT_EQ("First window", state.currentName) << c.what;
-        EXPECT_EQ("Tarnwick - store [First window]", std::string(state.trayIcon->szTip)) << c.what;
+        EXPECT_EQ("Report - Final", state.currentName) << c.what;
+        EXPECT_EQ("Tarnwick - store [Report - Final]", std::string(state.trayIcon->szTip)) << c.what;
     }
     // The same window is taken when the pointer is not over it: the rule is where the pointer is.
     ASSERT_EQ(host.handle(), bringToFront(host.handle()));
     tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(host.handle(), state.target);
     EXPECT_EQ("Tray host", state.currentName);
+}
+
+TEST(Names, PlacementNameIsOneLineWithoutBlanksAtItsEnds)
+{
+    struct Case {
+        std::string text, name;
+    };
+    const Case cases[] = {
+        {"Editor", "Editor"},
+        {"  Spaced", "Spaced"},
+        {"\tTabbed\t ", "Tabbed"},
+        {"Two\r\nLines", "Two  Lines"},
+        {"Line1\r\nLine2\nLine3\rEnd", "Line1  Line2 Line3 End"},
+        {"\r\nWrapped\r\n", "Wrapped"},
+        {"Inner  \t spaces", "Inner  \t spaces"},
+        {" \t\r\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.name, placementName(c.text)) << "from \"" << c.text << "\"";
+}
+
+// Moves another process's window away from where a test expects it next.
+void moveAway(HWND window)
+{
+    SetWindowPos(window, nullptr, 700, 600, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    test::awaitWindowRect(window, {700, 600, 1000, 800});
+}
+
+TEST(Names, DoubleClickAppliesThePlacementOfTheTitleAndNotANameTypedInTheStoreBox)
+{
+    AppState& state = startedApp();
+    ForeignWindow editor("Editor", {100, 80, 500, 380});
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(editor.handle(), state.target);
+    test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
+    moveAway(editor.handle());
+    test::driveNextDialog(DialogAction::ok, "Work", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Editor", state.placements[0].name);
+    EXPECT_EQ("Work", state.placements[1].name);
+    EXPECT_EQ("Editor", state.currentName) << "a typed name names that placement only";
+    EXPECT_EQ("Store: Editor", popupItems(state).text);
+
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(editor.handle(), {100, 80, 500, 380}))
+        << "the placement stored under the title";
+
+    // A title that changed since the last hover is read again.
+    store(state, "Report - Final", {40, 50, 440, 350});
+    SetWindowTextA(editor.handle(), "Report - Final");
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{40, 50, 440, 350}), test::awaitWindowRect(editor.handle(), {40, 50, 440, 350}));
+}
+
+TEST(Names, ANameFromATitleSurvivesTheFileAndTheDoubleClickStillFindsIt)
+{
+    struct Case {
+        std::string title, name;
+    };
+    const Case cases[] = {
+        {"  Spaced", "Spaced"},
+        {"Two\r\nLines", "Two  Lines"},
+        {"\tTabbed ", "Tabbed"},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        ForeignWindow window("Named later", {100, 80, 500, 380});
+        SetWindowTextA(window.handle(), c.title.c_str());
+        tray(state, WM_MOUSEMOVE);
+        ASSERT_EQ(c.title, state.currentName) << "the current name is the title as read";
+        test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
+        EXPECT_EQ("br: (500,380)\r\nname: " + c.name + "\r\ntl: (100,80)\r\n",
+                  test::readBytes("Tarnwick.cfg"))
+            << "from \"" << c.title << "\"";
+
+        // As after a restart: the placements come from the file.
+        while (!state.placements.empty())
+            removePlacement(state, 0);
+        test::clearSettings();
+        ASSERT_TRUE(loadSettings(settingsTable(), "Tarnwick.cfg"));
+        loadPlacements(state);
+        ASSERT_EQ(1u, state.placements.size());
+        EXPECT_EQ(c.name, state.placements[0].name);
+
+        moveAway(window.handle());
+        tray(state, WM_MOUSEMOVE);
+        tray(state, WM_LBUTTONDBLCLK);
+        EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(window.handle(), {100, 80, 500, 380}))
+            << "from \"" << c.title << "\"";
+    }
+    // A name in an older file is compared as it reads.
+    AppState& state = startedApp();
+    ForeignWindow window("Old  name", {100, 80, 500, 380});
+    store(state, "Old  name", {10, 20, 410, 320});
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{10, 20, 410, 320}), test::awaitWindowRect(window.handle(), {10, 20, 410, 320}));
+}
+
+TEST(Tray, RemoveIsGrayedWhileNoPlacementIsStored)
+{
+    AppState& state = startedApp();
+    TestWindow target("Removed", {10, 20, 110, 220});
+    state.target = target.handle();
+    EXPECT_TRUE(popupItems(state).removeGrayed) << "no placement at start";
+    test::driveNextDialog(DialogAction::ok, "Only", [&] { dispatchCommand(state, ID_STORE); });
+    EXPECT_FALSE(popupItems(state).removeGrayed) << "after a Store";
+    dispatchCommand(state, ID_REMOVE_BASE);
+    ASSERT_TRUE(state.placements.empty());
+    EXPECT_TRUE(popupItems(state).removeGrayed) << "after the last Remove";
 }
 
 TEST(WindowProc, RoutesTrayEvents)
@@ -360,15 +482,16 @@ TEST(StoreDialog, ResultsAndEffects)
         DialogAction action;
         const char* typed;
         std::size_t stored;
-        std::string nameAfter;
+        std::string storedName;
     };
     static const std::string tooLong(130, 'x');
     const Case cases[] = {
         {DialogAction::ok, "Desk left", 1, "Desk left"},
         {DialogAction::ok, "", 1, "Before"},
-        {DialogAction::cancelButton, "Typed", 0, "Before"},
-        {DialogAction::escape, "Typed", 0, "Before"},
-        {DialogAction::closeBox, "Typed", 0, "Before"},
+        {DialogAction::ok, "  Padded\t", 1, "Padded"},
+        {DialogAction::cancelButton, "Typed", 0, ""},
+        {DialogAction::escape, "Typed", 0, ""},
+        {DialogAction::closeBox, "Typed", 0, ""},
         {DialogAction::ok, tooLong.c_str(), 1, std::string(127, 'x')},
     };
     for (const Case& c : cases) {
@@ -379,12 +502,12 @@ TEST(StoreDialog, ResultsAndEffects)
         std::string caption = test::driveNextDialog(
             c.action, c.typed, [&] { SendMessageA(state.window, WM_COMMAND, ID_STORE, 0); });
         EXPECT_EQ("Store (10,20) 640x480", caption);
-        EXPECT_EQ(c.nameAfter, state.currentName);
+        EXPECT_EQ("Before", state.currentName) << "the current name stays the title";
         ASSERT_EQ(c.stored, state.placements.size()) << "typed \"" << c.typed << "\"";
         RECT expected{10, 20, 650, 500};
         EXPECT_EQ(expected, state.targetRect);
         if (c.stored) {
-            EXPECT_EQ(c.nameAfter, state.placements[0].name);
+            EXPECT_EQ(c.storedName, state.placements[0].name);
             EXPECT_EQ(expected, state.placements[0].rect);
             EXPECT_EQ(ID_APPLY_BASE, GetMenuItemID(state.popupMenu, 0));
             EXPECT_EQ(ID_REMOVE_BASE, GetMenuItemID(state.removeMenu, 0));
@@ -394,21 +517,82 @@ TEST(StoreDialog, ResultsAndEffects)
     }
 }
 
+TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> end; // what ends the run while the box is open
+    };
+    const Case cases[] = {
+        {"Exit from the popup", [](AppState& state) { PostMessageA(state.window, WM_COMMAND, ID_EXIT, 0); }},
+        {"a close request", [](AppState& state) { PostMessageA(state.window, WM_CLOSE, 0, 0); }},
+        // The dialog's loop meets the quit message and hands back its default result.
+        {"the quit message", [](AppState&) { PostQuitMessage(0); }},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        TestWindow target("Title", {10, 20, 110, 220});
+        state.target = target.handle();
+        state.currentName = "Title";
+        store(state, "Kept", {1, 2, 3, 4});
+        savePlacements(state);
+        bool opened = false;
+        MessageWatch watch([&](const CWPRETSTRUCT& message) {
+            if (message.message == WM_INITDIALOG && !opened) {
+                opened = true;
+                SetDlgItemTextA(message.hwnd, IDC_NAME, "Pending");
+                c.end(state);
+            }
+        });
+        dispatchCommand(state, ID_STORE); // returns only when the box has closed
+        EXPECT_TRUE(opened) << c.what;
+        EXPECT_TRUE(quitPosted()) << c.what << ": the run ends";
+        ASSERT_EQ(1u, state.placements.size()) << c.what;
+        EXPECT_EQ("Kept", state.placements[0].name) << c.what;
+        EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg")) << c.what;
+        EXPECT_TRUE(state.storeBoxes.empty()) << c.what;
+    }
+
+    // The end of the session saves what was confirmed; the open box is no answer either.
+    AppState& state = startedApp();
+    TestWindow target("Title", {10, 20, 110, 220});
+    state.target = target.handle();
+    bool opened = false;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message == WM_INITDIALOG && !opened) {
+            opened = true;
+            store(state, "Kept", {1, 2, 3, 4});
+            SetDlgItemTextA(message.hwnd, IDC_NAME, "Pending");
+            SendMessageA(state.window, WM_QUERYENDSESSION, 0, 0);
+            PostMessageA(message.hwnd, WM_CLOSE, 0, 0);
+        }
+    });
+    dispatchCommand(state, ID_STORE);
+    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ(1u, state.placements.size());
+    EXPECT_FALSE(quitPosted());
+}
+
 TEST(StoreDialog, ResultCodes)
 {
     struct Case {
         DialogAction action;
         INT_PTR result;
+        bool confirmed;
     };
-    for (Case c : {Case{DialogAction::ok, 1}, Case{DialogAction::cancelButton, 2},
-                   Case{DialogAction::escape, 2}, Case{DialogAction::closeBox, 0}}) {
+    for (Case c : {Case{DialogAction::ok, 1, true}, Case{DialogAction::cancelButton, 2, false},
+                   Case{DialogAction::escape, 2, false}, Case{DialogAction::closeBox, 0, false}}) {
         AppState& state = startedApp();
+        StoreRequest request{"Offered", {0, 0, 800, 600}};
         INT_PTR result = -5;
-        test::driveNextDialog(c.action, nullptr, [&] {
-            result =
-                DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc, 0);
+        std::string caption = test::driveNextDialog(c.action, "Typed", [&] {
+            result = DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
+                                     reinterpret_cast<LPARAM>(&request));
         });
+        EXPECT_EQ("Store (0,0) 800x600", caption);
         EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.confirmed, request.confirmed);
+        EXPECT_EQ(c.confirmed ? "Typed" : "Offered", request.name);
     }
 }
 
@@ -457,7 +641,7 @@ TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedTargetAndAMaximizedOneAsIt
     }
 }
 
-TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsRectangle)
+TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsNameAndRectangle)
 {
     AppState& state = startedApp();
     TestWindow first("First", {10, 20, 310, 220});
@@ -478,8 +662,9 @@ TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsRectangle)
             state.target = second.handle();
             PostMessageA(state.window, WM_COMMAND, ID_STORE, 0);
         } else {
-            PostMessageA(GetDlgItem(dialogs[1], IDOK), BM_CLICK, 0, 0);
+            // OK in the first box, then in the second.
             PostMessageA(GetDlgItem(dialogs[0], IDOK), BM_CLICK, 0, 0);
+            PostMessageA(GetDlgItem(dialogs[1], IDOK), BM_CLICK, 0, 0);
         }
     });
     dispatchCommand(state, ID_STORE);
@@ -489,19 +674,8 @@ TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsRectangle)
     ASSERT_EQ(2u, state.placements.size());
     EXPECT_EQ("Two", state.placements[0].name);
     EXPECT_EQ((RECT{400, 300, 900, 700}), state.placements[0].rect);
+    EXPECT_EQ("One", state.placements[1].name) << "the first dialog's own name";
     EXPECT_EQ((RECT{10, 20, 310, 220}), state.placements[1].rect) << "the first dialog's own rectangle";
-}
-
-TEST(StoreDialog, LineBreaksInANameBecomeSpaces)
-{
-    AppState& state = startedApp();
-    TestWindow target("Two lines");
-    state.target = target.handle();
-    // A title read from a window, kept by OK with an empty name box.
-    state.currentName = "Line1\r\nLine2\nLine3\rEnd";
-    test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
-    ASSERT_EQ(1u, state.placements.size());
-    EXPECT_EQ("Line1  Line2 Line3 End", state.placements[0].name);
 }
 
 TEST(StoreDialog, StoringOneNameTwiceGivesTwoPlacements)
