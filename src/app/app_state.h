@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/desktop.h"
+#include "settings/key_text.h"
 #include "stores/placement_list.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ struct AppState {
     RECT targetRect{};
     HWND aboutBox = nullptr;      // the About box while it is open
     std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
+    bool popupOpen = false;       // the popup is being tracked
+    KeyChord menuKey;             // the menu key in use; no key when it is off or unusable
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
+#include "app/hotkeys.h"
 #include "app/preview.h"
 #include "app/tray.h"
 #include "resources/resource.h"
@@ -73,6 +74,9 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
         return 0;
     case WM_TRAYNOTIFY:
         return onTrayNotify(state, window, wParam, lParam);
+    case WM_HOTKEY:
+        onHotKey(state, wParam);
+        return 0;
     default:
         if (message == taskbarCreated && state.trayIcon) {
             addTrayIcon(state);
@@ -127,13 +131,14 @@ SettingsFileResult loadSettingsPatiently()
 
 // Reads the settings file into the table. Only a missing file starts the run with no
 // placements: a file that exists but cannot be read is never taken as empty, since the next save
-// would replace it. The user may try again or end the run.
-void readSettingsFile()
+// would replace it. The user may try again or end the run. True when there was no file: a first
+// start.
+bool readSettingsFile()
 {
     for (;;) {
         SettingsFileResult loaded = loadSettingsPatiently();
         if (loaded || loaded.missing())
-            return;
+            return loaded.missing();
         if (showFileWarning("Tarnwick cannot read your placements from", settingsFileName, loaded.error,
                             "Retry to read the file again, or Cancel to quit without changing it.",
                             MB_RETRYCANCEL) != IDRETRY)
@@ -193,6 +198,7 @@ int runApplication(HINSTANCE instance)
     BOOL got;
     while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0)
         DispatchMessageA(&message);
+    unregisterHotKeys(appState());
     if (std::exception_ptr failure = takeAbandonReason())
         return reportFailure(failure);
     if (got < 0)
@@ -233,7 +239,7 @@ void startUp(HINSTANCE instance, AppState& state)
     checkWin32(menu);
     state.popupMenu = GetSubMenu(menu, 0);
     checkWin32(state.popupMenu);
-    readSettingsFile();
+    const bool firstStart = readSettingsFile();
     state.window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClassName, "Tarnwick", WS_POPUP, 100, 100, 100,
                                    100, nullptr, nullptr, instance, nullptr);
     checkWin32(state.window);
@@ -242,6 +248,9 @@ void startUp(HINSTANCE instance, AppState& state)
     state.trayIcon = newTrayIcon(state);
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     showTrayIcon(state);
+    registerHotKeys(state);
+    if (firstStart)
+        showFirstStartHint(state);
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,8 +5,11 @@
 #include "resources/resource.h"
 #include "stores/placement_menus.h"
 
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -66,19 +69,84 @@ bool hasClass(HWND window, const char* className)
     return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
 }
 
-// Windows that are in front without being what the user works in: Tarnwick's own (its hidden
-// window, its dialogs); the desktop, with the "WorkerW" windows that draw the wallpaper; and the
-// window that hosts the tray icon, which takes the activation when the user clicks beside the
-// icon. That host is whatever window the pointer is over on its way to the icon, whichever shell
-// draws it.
-bool isNeverTheTarget(HWND window)
+// The windows of the shell that are in front without being what the user works in: the desktop,
+// with the "WorkerW" windows that draw the wallpaper, and the taskbars with the notification
+// area's overflow flyout.
+bool isShellWindow(HWND window)
+{
+    static const char* const shellClasses[] = {"WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
+                                               "NotifyIconOverflowWindow",
+                                               "TopLevelWindowForOverflowXamlIsland"};
+    return window == GetDesktopWindow() || window == GetShellWindow() ||
+           std::any_of(std::begin(shellClasses), std::end(shellClasses),
+                       [&](const char* name) { return hasClass(window, name); });
+}
+
+// Windows that never become the target, whatever brought the user to Tarnwick: its own (the
+// hidden window, its dialogs) and the shell's.
+bool isOwnOrShellWindow(HWND window)
 {
     if (!window)
         return false;
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId() || window == GetDesktopWindow() || window == GetShellWindow() ||
-           hasClass(window, "WorkerW") || isUnderPointer(window);
+    return process == GetCurrentProcessId() || isShellWindow(window);
+}
+
+// For the icon's own messages, also the window that hosts the icon, which takes the activation
+// when the user clicks beside it. That host is whatever window the pointer is over on its way to
+// the icon, whichever shell draws it.
+bool isNeverTheTarget(HWND window)
+{
+    return window && (isOwnOrShellWindow(window) || isUnderPointer(window));
+}
+
+// Hidden by the system though visible to the window manager: on another virtual desktop, or a
+// suspended app. dwmapi.dll is loaded by hand, from the system folder only, so that the program
+// imports nothing beyond the libraries every process has.
+bool isCloaked(HWND window)
+{
+    using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+    static const GetAttribute getAttribute = []() -> GetAttribute {
+        HMODULE dwm = LoadLibraryExA("dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        FARPROC found = dwm ? GetProcAddress(dwm, "DwmGetWindowAttribute") : nullptr;
+        return reinterpret_cast<GetAttribute>(reinterpret_cast<void*>(found));
+    }();
+    DWORD cloaked = 0;
+    return getAttribute && SUCCEEDED(getAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) &&
+           cloaked != 0;
+}
+
+// A window a user works in: shown, not minimized or cloaked, no tool window, with a title.
+bool isWorkWindow(HWND window)
+{
+    return IsWindowVisible(window) && !IsIconic(window) &&
+           !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && !windowTitle(window).empty() &&
+           !isNeverTheTarget(window) && !isCloaked(window);
+}
+
+// The topmost window a user works in: the one they were in before they reached for the icon,
+// when what is in front now is the taskbar's flyout, the tray or Tarnwick.
+HWND topWorkWindow()
+{
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (isWorkWindow(window))
+            return window;
+    return nullptr;
+}
+
+// Opens the popup with `window` as its owner; returns when it closes. A global key does nothing
+// meanwhile.
+void trackPopup(AppState& state, POINT at, UINT alignment)
+{
+    // The popup's owner must be the foreground window: otherwise the popup does not close when
+    // the user clicks elsewhere, and gets no keys.
+    SetForegroundWindow(state.window);
+    setMenuItemText(state.popupMenu, ID_STORE, literalMenuText(storeItemText(state.currentName)));
+    enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
+    state.popupOpen = true;
+    TrackPopupMenu(state.popupMenu, alignment, at.x, at.y, 0, state.window, nullptr);
+    state.popupOpen = false;
 }
 
 } // namespace
@@ -99,11 +167,23 @@ void takeTarget(AppState& state, HWND window)
 void captureTarget(AppState& state)
 {
     HWND foreground = GetForegroundWindow();
+    if (isNeverTheTarget(foreground)) {
+        if (HWND worked = topWorkWindow())
+            takeTarget(state, worked);
+        return;
+    }
     // No window in front before any was taken: there is nothing to name yet.
-    if (isNeverTheTarget(foreground) || (!foreground && !state.target))
+    if (!foreground && !state.target)
         return;
     // Even the same window is read again: its title may have changed since.
     takeTarget(state, foreground);
+}
+
+void captureTargetForKey(AppState& state)
+{
+    HWND foreground = GetForegroundWindow();
+    if (foreground && !isOwnOrShellWindow(foreground))
+        takeTarget(state, foreground);
 }
 
 void activateTarget(AppState& state)
@@ -113,14 +193,32 @@ void activateTarget(AppState& state)
 
 void showPopup(AppState& state)
 {
-    // The popup's owner must be the foreground window: otherwise the popup does not close when
-    // the user clicks elsewhere.
-    SetForegroundWindow(state.window);
-    setMenuItemText(state.popupMenu, ID_STORE, literalMenuText(storeItemText(state.currentName)));
-    enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
     POINT cursor{};
     GetCursorPos(&cursor);
-    TrackPopupMenu(state.popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, state.window, nullptr);
+    trackPopup(state, cursor, TPM_RIGHTALIGN);
+}
+
+POINT popupCornerForTarget(HWND target)
+{
+    RECT rect{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!target || !IsWindow(target) || !GetWindowRect(target, &rect) ||
+        !GetMonitorInfoA(MonitorFromWindow(target, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor;
+    }
+    const RECT& work = monitor.rcWork;
+    return {std::clamp(rect.left, work.left, std::max(work.left, work.right - 1)),
+            std::clamp(rect.top, work.top, std::max(work.top, work.bottom - 1))};
+}
+
+void showPopupForKey(AppState& state)
+{
+    const bool atTarget = state.target && IsWindow(state.target);
+    trackPopup(state, popupCornerForTarget(state.target),
+               atTarget ? TPM_LEFTALIGN | TPM_TOPALIGN : TPM_RIGHTALIGN);
 }
 
 } // namespace tarnwick

@@ -27,9 +27,21 @@ std::string storeItemText(const std::string& name);
 // follows, and the icon is sent again only when the tooltip's text changed.
 void takeTarget(AppState& state, HWND window);
 
-// The pointer passed over the icon: the foreground window becomes the target, unless it is one
-// that never is (Tarnwick's own windows, the desktop, the window under the pointer).
+// The pointer passed over the icon: the foreground window becomes the target. When that is a
+// window that never is (Tarnwick's own, the desktop, the taskbar, the window under the pointer,
+// which hosts the icon), the topmost window a user works in becomes it instead, if there is one.
 void captureTarget(AppState& state);
+
+// A global key was pressed: the foreground window becomes the target, unless it is Tarnwick's
+// own, the desktop or the taskbar. The pointer may well rest on it.
+void captureTargetForKey(AppState& state);
+
+// Where the keyboard's popup opens: the target's top-left corner, inside its monitor's work
+// area; the pointer when there is no target.
+POINT popupCornerForTarget(HWND target);
+
+// The menu key: opens the popup at the target (see popupCornerForTarget); returns when it closes.
+void showPopupForKey(AppState& state);
 
 // Left click: the target comes back to the foreground.
 void activateTarget(AppState& state);

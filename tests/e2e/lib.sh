@@ -378,6 +378,14 @@ e2e_tooltip_is() {
 # ---------------------------------------------------------------------------------------------
 # Menus, dialogs, the preview frame
 
+# e2e_balloon_is TEXT: a balloon (a tooltip window) reading TEXT is shown.
+e2e_balloon_is() {
+  local shown
+  shown=$(probe tooltips | sed -n 's/^tooltip //p')
+  echo "tooltips shown: ${shown:-none}"
+  grep -qxF -- "$1" <<<"$shown"
+}
+
 e2e_menu_count() { probe count '#32768' -; }
 
 e2e_menus_open() { # COUNT
@@ -393,6 +401,23 @@ e2e_popup_open() {
 }
 
 e2e_keys() { xdotool key --delay 60 "$@"; }
+
+# e2e_popup_at LEFT TOP: the open popup's top-left corner.
+e2e_popup_at() {
+  local rect
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  echo "popup at ${rect:-nowhere}"
+  [[ "${rect% * *}" == "$1 $2" ]]
+}
+
+# Rests the pointer on the open popup's left edge, over no item.
+e2e_point_at_popup_edge() {
+  local rect
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  [[ -n "$rect" ]] || e2e_fail "no popup to point at"
+  set -- $rect
+  xdotool mousemove "$1" "$((($2 + $4) / 2))"
+}
 
 # The virtual display has no window manager and so no X keyboard focus: keys go to the window
 # under the pointer, and Wine hands them to the foreground window. A person looks at the dialog

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# First start in an empty folder: the icon appears with its tooltip, a second copy ends at
-# once while the first keeps running, and Exit ends the program, removes the icon and leaves
+# First start in an empty folder: the icon appears with a balloon that says how to use it and
+# with its tooltip, a second copy ends at once while the first keeps running, and Exit ends the program, removes the icon and leaves
 # no settings file behind.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
@@ -8,6 +8,11 @@ e2e_begin "$@"
 e2e_start first tarnwick.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear after the first start" e2e_tray_has_icon
 e2e_log "icon shown"
+hint="Hover here to pick the window in front, right-click for the menu."
+hint+=" Windows+Alt+W opens the menu from the keyboard."
+e2e_wait 15 "the first-start balloon beside the icon" e2e_balloon_is "$hint"
+e2e_screenshot first-start 0 0 700 110
+e2e_log "first-start balloon shown"
 e2e_check "one TARNWICK window after start" e2e_window_count TARNWICK 1
 
 # Hovering with some other window in front would make it the target and change the tooltip;

@@ -260,4 +260,139 @@ TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
     EXPECT_EQ("name: Kept\r\n", readBytes(folder.file("Tarnwick.cfg"))) << "nothing is saved";
 }
 
+// Whether another process holds the key: this process cannot register it then.
+bool keyHeldByAnother(UINT modifiers, UINT key)
+{
+    const int probeId = 0xB000;
+    if (RegisterHotKey(nullptr, probeId, modifiers | MOD_NOREPEAT, key)) {
+        UnregisterHotKey(nullptr, probeId);
+        return false;
+    }
+    return true;
+}
+
+// Polls until another process holds the key, or a while has passed.
+bool awaitKeyHeld(UINT modifiers, UINT key)
+{
+    for (int waited = 0; waited < 20000; waited += 50) {
+        if (keyHeldByAnother(modifiers, key))
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
+{
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no settings file
+        bool holdMenuKey;  // this process holds Win+Alt+W first
+        const char* named; // the line the box names
+        const char* why;   // and its reason
+    };
+    const Case cases[] = {
+        {"the menu key is another program's", "", true, "menukey: Win+Alt+W", "another program may use it"},
+        {"the menu key's text is no key", "menukey: Win+Banana\r\n", false, "menukey: Win+Banana",
+         "This is not a key."},
+    };
+    for (const Case& c : cases) {
+        const int heldId = 0xB001;
+        if (c.holdMenuKey) {
+            ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN | MOD_ALT | MOD_NOREPEAT, 'W'))
+                << "RegisterHotKey failed with " << GetLastError();
+        }
+        TempDir folder;
+        if (!c.file.empty())
+            writeBytes(folder.file("Tarnwick.cfg"), c.file);
+        Program program(TARNWICK_EXE, folder.path().string());
+        ASSERT_TRUE(program.started());
+        HWND box = program.findWindow("#32770", "Tarnwick");
+        ASSERT_NE(nullptr, box) << c.what << ": no box about the key";
+        std::string text = messageBoxText(box);
+        EXPECT_NE(std::string::npos, text.find(c.named)) << c.what << ": " << text;
+        EXPECT_NE(std::string::npos, text.find(c.why)) << c.what << ": " << text;
+        EXPECT_NE(std::string::npos, text.find("set it to none")) << c.what << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find("applykey: ")) << c.what << ": only the key that failed";
+        EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << c.what << ": the put-back key is Tarnwick's";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        HWND window = program.findWindow("TARNWICK");
+        ASSERT_NE(nullptr, window);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, program.exitCode(20000)) << c.what;
+        if (c.holdMenuKey)
+            UnregisterHotKey(nullptr, heldId);
+        EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << c.what << ": given back at exit";
+        if (!c.file.empty()) {
+            EXPECT_EQ(c.file, readBytes(folder.file("Tarnwick.cfg"))) << c.what << ": the key line stays";
+        }
+    }
+}
+
+TEST(Keys, KeysComeFromTheSettingsFileAndNoneTurnsOneOff)
+{
+    TempDir folder;
+    const std::string file = "applykey: ctrl+shift+f9\r\nmenukey: none\r\n";
+    writeBytes(folder.file("Tarnwick.cfg"), file);
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND window = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(awaitKeyHeld(MOD_CONTROL | MOD_SHIFT, VK_F9)) << "the put-back key from the file";
+    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the menu key is off";
+    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key is not taken";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.exitCode(20000));
+    EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+}
+
+// The text of a visible balloon or tooltip of the tray that holds `part`, or "".
+std::string trayBalloonWith(const std::string& part)
+{
+    for (HWND window : tarnwick::test::topLevelWindows()) {
+        if (!IsWindowVisible(window) || tarnwick::test::className(window) != "tooltips_class32")
+            continue;
+        std::string text = tarnwick::test::windowText(window, 2000);
+        if (text.find(part) != std::string::npos)
+            return text;
+    }
+    return {};
+}
+
+TEST(StartUp, AFirstStartShowsAHintUntilTheSettingsFileExists)
+{
+    const std::string hint = "Hover here to pick the window in front, right-click for the menu. "
+                             "Windows+Alt+W opens the menu from the keyboard.";
+    DWORD shownAfter = 0;
+    {
+        TempDir folder;
+        Program program(TARNWICK_EXE, folder.path().string());
+        ASSERT_TRUE(program.started());
+        ASSERT_NE(nullptr, program.findWindow("TARNWICK"));
+        const DWORD start = GetTickCount();
+        std::string shown;
+        while (shown.empty() && GetTickCount() - start < 20000) {
+            Sleep(50);
+            shown = trayBalloonWith("Hover here to pick");
+        }
+        shownAfter = GetTickCount() - start;
+        EXPECT_EQ(hint, shown) << "the balloon of a first start";
+        PostMessageA(program.findWindow("TARNWICK"), WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, program.exitCode(20000));
+    }
+    TempDir folder;
+    writeBytes(folder.file("Tarnwick.cfg"), "zz: user line\r\n");
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND window = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, window);
+    // Given twice the time the first balloon took, and a second more.
+    for (DWORD waited = 0; waited < 2 * shownAfter + 1000; waited += 50) {
+        Sleep(50);
+        ASSERT_EQ("", trayBalloonWith("Hover here to pick")) << "no balloon once the file exists";
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.exitCode(20000));
+}
+
 } // namespace

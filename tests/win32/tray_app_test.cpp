@@ -2,6 +2,7 @@
 // command dispatch, the preview frame and how a failure inside a handler ends the run.
 #include "app/commands.h"
 #include "app/dialogs.h"
+#include "app/hotkeys.h"
 #include "app/main.h"
 #include "app/tray.h"
 #include "resources/resource.h"
@@ -70,7 +71,8 @@ struct Highlight {
     RECT frame;
 };
 
-std::vector<Highlight> runPopup(AppState& state, std::vector<UINT> keys)
+std::vector<Highlight> runPopupWith(AppState& state, std::vector<UINT> keys,
+                                    const std::function<void()>& open)
 {
     std::vector<Highlight> seen;
     std::size_t next = 0;
@@ -89,8 +91,13 @@ std::vector<Highlight> runPopup(AppState& state, std::vector<UINT> keys)
             press();
         }
     });
-    showPopup(state);
+    open();
     return seen;
+}
+
+std::vector<Highlight> runPopup(AppState& state, std::vector<UINT> keys)
+{
+    return runPopupWith(state, std::move(keys), [&] { showPopup(state); });
 }
 
 TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
@@ -219,7 +226,7 @@ HWND bringToFront(HWND window)
     return front;
 }
 
-TEST(Tray, CaptureReadsTheTitleAgainAndKeepsTheTargetWhileTarnwickOrTheTrayHostIsInFront)
+TEST(Tray, CaptureReadsTheTitleOfTheSameTargetAgain)
 {
     AppState& state = startedApp();
     ForeignWindow first("Report - Draft", {100, 100, 400, 300});
@@ -234,30 +241,9 @@ TEST(Tray, CaptureReadsTheTitleAgainAndKeepsTheTargetWhileTarnwickOrTheTrayHostI
     EXPECT_EQ("Report - Final", state.currentName);
     EXPECT_EQ("Tarnwick - store [Report - Final]", std::string(state.trayIcon->szTip));
 
-    // A window of Tarnwick's own process, such as a dialog (or the hidden window while the popup is
-    // open).
-    TestWindow own("Own dialog", {700, 100, 900, 300});
-    // The window that hosts the icon takes the activation when the user clicks beside the icon;
-    // the pointer is then over it when it reaches the icon.
+    // A window that hosts the icon is taken when the pointer is not over it: the rule is where
+    // the pointer is.
     ForeignWindow host("Tray host", {700, 500, 1000, 700});
-    struct Case {
-        const char* what;
-        HWND front;
-        POINT pointer;
-    };
-    const Case cases[] = {
-        {"a window of Tarnwick's process", own.handle(), iconSpot},
-        {"the window under the pointer", host.handle(), {800, 600}},
-    };
-    for (const Case& c : cases) {
-        ASSERT_EQ(c.front, bringToFront(c.front)) << c.what;
-        pointerAt(c.pointer);
-        SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
-        EXPECT_EQ(first.handle(), state.target) << c.what;
-        EXPECT_EQ("Report - Final", state.currentName) << c.what;
-        EXPECT_EQ("Tarnwick - store [Report - Final]", std::string(state.trayIcon->szTip)) << c.what;
-    }
-    // The same window is taken when the pointer is not over it: the rule is where the pointer is.
     ASSERT_EQ(host.handle(), bringToFront(host.handle()));
     tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(host.handle(), state.target);
@@ -375,6 +361,161 @@ TEST(Tray, RemoveIsGrayedWhileNoPlacementIsStored)
     dispatchCommand(state, ID_REMOVE_BASE);
     ASSERT_TRUE(state.placements.empty());
     EXPECT_TRUE(popupItems(state).removeGrayed) << "after the last Remove";
+}
+
+TEST(Tray, HoverWithNoUsableWindowInFrontTakesTheTopmostWindowAUserWorksIn)
+{
+    AppState& state = startedApp();
+    // Opened in this order, each in front: the last is on top.
+    ForeignWindow host("Tray host", {700, 500, 1000, 700});
+    ForeignWindow lower("Lower work", {100, 100, 400, 300});
+    ForeignWindow upper("Upper work", {150, 150, 450, 350});
+    ForeignWindow tool("Tool", {200, 200, 500, 400});
+    ForeignWindow untitled("Untitled", {250, 250, 550, 450});
+    ForeignWindow minimized("Minimized", {300, 300, 600, 500});
+    SetWindowLongPtrA(tool.handle(), GWL_EXSTYLE,
+                      GetWindowLongPtrA(tool.handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    SetWindowTextA(untitled.handle(), "");
+    ShowWindow(minimized.handle(), SW_MINIMIZE);
+    TestWindow own("Own dialog", {700, 100, 900, 300});
+    struct Case {
+        const char* what;
+        HWND front;
+        POINT pointer;
+    };
+    const Case cases[] = {
+        {"a window of Tarnwick's process in front", own.handle(), iconSpot},
+        {"the window under the pointer in front (the tray, after a click beside the icon)",
+         host.handle(),
+         {800, 600}},
+    };
+    for (const Case& c : cases) {
+        state.target = lower.handle();
+        ASSERT_EQ(c.front, bringToFront(c.front)) << c.what;
+        pointerAt(c.pointer);
+        SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
+        EXPECT_EQ(upper.handle(), state.target)
+            << c.what << ": not a tool window, an untitled or a minimized one";
+        EXPECT_EQ("Upper work", state.currentName) << c.what;
+        EXPECT_EQ("Tarnwick - store [Upper work]", std::string(state.trayIcon->szTip)) << c.what;
+    }
+}
+
+// A global key as the system sends it, with the pointer resting at `pointer`.
+void hotKey(AppState& state, int id, POINT pointer)
+{
+    pointerAt(pointer);
+    SendMessageA(state.window, WM_HOTKEY, static_cast<WPARAM>(id), 0);
+}
+
+TEST(Keys, PutBackKeyTakesTheWindowInFrontEvenUnderThePointerAndMovesItToItsTitlesPlacement)
+{
+    AppState& state = startedApp();
+    store(state, "Other", {10, 10, 110, 110});
+    store(state, "Editor", {40, 50, 440, 350});
+    ForeignWindow editor("Editor", {100, 80, 500, 380});
+    hotKey(state, applyHotKey, {300, 200}); // the pointer rests on the window
+    EXPECT_EQ(editor.handle(), state.target);
+    EXPECT_EQ("Editor", state.currentName);
+    EXPECT_EQ((RECT{40, 50, 440, 350}), test::awaitWindowRect(editor.handle(), {40, 50, 440, 350}));
+
+    // No placement of that title: nothing moves (the key beeps).
+    ForeignWindow unknown("Unknown", {100, 80, 500, 380});
+    hotKey(state, applyHotKey, {300, 200});
+    EXPECT_EQ(unknown.handle(), state.target);
+    EXPECT_FALSE(putBackTarget(state));
+    EXPECT_EQ((RECT{100, 80, 500, 380}), windowRect(unknown.handle()));
+
+    // Tarnwick's own window in front: the target stays, and goes back to its own placement.
+    TestWindow own("Own", {600, 100, 800, 300});
+    ASSERT_EQ(own.handle(), bringToFront(own.handle()));
+    state.target = editor.handle();
+    state.currentName = "Editor";
+    SetWindowPos(editor.handle(), nullptr, 700, 600, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    test::awaitWindowRect(editor.handle(), {700, 600, 1000, 800});
+    hotKey(state, applyHotKey, {700, 200});
+    EXPECT_EQ(editor.handle(), state.target);
+    EXPECT_EQ((RECT{40, 50, 440, 350}), test::awaitWindowRect(editor.handle(), {40, 50, 440, 350}));
+}
+
+// The open popup's rectangle, read once the menu's loop waits for input; the popup is then
+// closed.
+RECT popupRect(AppState& state, const std::function<void()>& open)
+{
+    RECT rect{};
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.hwnd != state.window || message.message != WM_ENTERIDLE || !state.popupOpen)
+            return;
+        if (HWND menu = FindWindowA("#32768", nullptr); menu && IsWindowVisible(menu))
+            GetWindowRect(menu, &rect);
+        PostMessageA(state.window, WM_CANCELMODE, 0, 0);
+    });
+    open();
+    return rect;
+}
+
+TEST(Keys, MenuKeyOpensThePopupAtTheTargetAndTheKeyboardChoosesAnEntry)
+{
+    AppState& state = startedApp();
+    store(state, "Left", {20, 30, 320, 230});
+    ForeignWindow target("Target", {300, 200, 700, 500});
+    RECT menu = popupRect(state, [&] { hotKey(state, menuHotKey, {500, 350}); });
+    EXPECT_EQ(target.handle(), state.target);
+    EXPECT_EQ(300, menu.left) << "the popup opens at the target's top-left corner";
+    EXPECT_EQ(200, menu.top);
+    EXPECT_FALSE(state.popupOpen);
+
+    // Down highlights the entry and frames it; Enter applies it.
+    std::vector<Highlight> seen = runPopupWith(state, {VK_DOWN, VK_RETURN}, [&] {
+        hotKey(state, menuHotKey, {500, 350});
+    });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(ID_APPLY_BASE, seen[0].item);
+    EXPECT_TRUE(seen[0].frameVisible);
+    EXPECT_EQ((RECT{20, 30, 320, 230}), seen[0].frame);
+    EXPECT_EQ((RECT{20, 30, 320, 230}), test::awaitWindowRect(target.handle(), {20, 30, 320, 230}));
+
+    // While the popup is open, a key does nothing.
+    SetWindowPos(target.handle(), nullptr, 300, 200, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    test::awaitWindowRect(target.handle(), {300, 200, 700, 500});
+    store(state, "Target", {0, 0, 200, 100});
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.hwnd == state.window && message.message == WM_ENTERMENULOOP) {
+            SendMessageA(state.window, WM_HOTKEY, applyHotKey, 0);
+            PostMessageA(state.window, WM_CANCELMODE, 0, 0);
+        }
+    });
+    showPopup(state);
+    EXPECT_EQ((RECT{300, 200, 700, 500}), windowRect(target.handle())) << "the put-back key did nothing";
+}
+
+TEST(Keys, ThePopupCornerStaysInTheTargetsWorkArea)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    struct Case {
+        RECT window;
+        POINT corner;
+    };
+    const Case cases[] = {
+        {{300, 200, 700, 500}, {300, 200}},
+        {{-50, -40, 300, 200}, {work.left, work.top}},
+        {{work.right - 100, work.bottom + 10, work.right + 300, work.bottom + 300},
+         {work.right - 100, work.bottom - 1}},
+    };
+    for (const Case& c : cases) {
+        TestWindow window("Corner", c.window);
+        POINT corner = popupCornerForTarget(window.handle());
+        EXPECT_EQ(c.corner.x, corner.x) << rectText(c.window);
+        EXPECT_EQ(c.corner.y, corner.y) << rectText(c.window);
+    }
+    // No target: at the pointer.
+    SetCursorPos(321, 123);
+    POINT corner = popupCornerForTarget(nullptr);
+    EXPECT_EQ(321, corner.x);
+    EXPECT_EQ(123, corner.y);
 }
 
 TEST(WindowProc, RoutesTrayEvents)

@@ -1,0 +1,70 @@
+#include "settings/key_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using tarnwick::describeKey;
+using tarnwick::KeyChord;
+using tarnwick::KeySetting;
+using tarnwick::readKeyText;
+
+namespace {
+
+constexpr std::uint32_t alt = tarnwick::modifierAlt, ctrl = tarnwick::modifierCtrl,
+                        shift = tarnwick::modifierShift, win = tarnwick::modifierWin;
+
+TEST(KeyText, ReadsModifiersAndOneKeyInAnyCase)
+{
+    struct Case {
+        const char* text;
+        KeyChord chord;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"Win+Alt+W", {win | alt, 'W'}, "Windows+Alt+W"},
+        {"win+alt+p", {win | alt, 'P'}, "Windows+Alt+P"},
+        {"Ctrl+Shift+F9", {ctrl | shift, 0x78}, "Ctrl+Shift+F9"},
+        {"ALT+SHIFT+CTRL+WIN+0", {win | ctrl | alt | shift, '0'}, "Windows+Ctrl+Alt+Shift+0"},
+        {"F1", {0, 0x70}, "F1"},
+        {"f24", {0, 0x87}, "F24"},
+        {"Shift+F10", {shift, 0x79}, "Shift+F10"},
+        {" Ctrl + Alt + Delete\t", {ctrl | alt, 0x2E}, "Ctrl+Alt+Delete"},
+        {"Ctrl+Space", {ctrl, 0x20}, "Ctrl+Space"},
+        {"Ctrl+enter", {ctrl, 0x0D}, "Ctrl+Enter"},
+        {"Alt+Tab", {alt, 0x09}, "Alt+Tab"},
+        {"Ctrl+Backspace", {ctrl, 0x08}, "Ctrl+Backspace"},
+        {"Ctrl+Insert", {ctrl, 0x2D}, "Ctrl+Insert"},
+        {"Ctrl+Home", {ctrl, 0x24}, "Ctrl+Home"},
+        {"Ctrl+End", {ctrl, 0x23}, "Ctrl+End"},
+        {"Ctrl+PageUp", {ctrl, 0x21}, "Ctrl+PageUp"},
+        {"Ctrl+pagedown", {ctrl, 0x22}, "Ctrl+PageDown"},
+        {"Win+Up", {win, 0x26}, "Windows+Up"},
+        {"Win+Down", {win, 0x28}, "Windows+Down"},
+        {"Win+Left", {win, 0x25}, "Windows+Left"},
+        {"Win+Right", {win, 0x27}, "Windows+Right"},
+    };
+    for (const Case& c : cases) {
+        KeySetting setting = readKeyText(c.text);
+        EXPECT_EQ(KeySetting::key, setting.kind) << c.text;
+        EXPECT_EQ(c.chord.modifiers, setting.chord.modifiers) << c.text;
+        EXPECT_EQ(c.chord.virtualKey, setting.chord.virtualKey) << c.text;
+        EXPECT_EQ(c.described, describeKey(setting.chord)) << c.text;
+    }
+}
+
+TEST(KeyText, NoneTurnsTheKeyOffAndEverythingElseIsInvalid)
+{
+    for (const char* off : {"none", "NONE", " None "})
+        EXPECT_EQ(KeySetting::off, readKeyText(off).kind) << off;
+    const char* const invalid[] = {
+        "",          "Win+Banana",   "W",         "5",           "Space",      "Ctrl",
+        "Ctrl+",     "+W",           "Win++W",    "Ctrl+Ctrl+A", "W+Ctrl",     "Ctrl+AB",
+        "Ctrl+F0",   "Ctrl+F25",     "Ctrl+F100", "F",           "Ctrl+F1x",   "Ctrl+-",
+        "Control+A", "Ctrl+Alt+W+X", "none+W",    "Ctrl+\xE9",   "Win+Alt+W;", "no ne",
+    };
+    for (const char* text : invalid)
+        EXPECT_EQ(KeySetting::invalid, readKeyText(text).kind) << "\"" << text << "\"";
+}
+
+} // namespace
