@@ -20,7 +20,11 @@ enum ExitCode : int {
 };
 
 inline constexpr const char* windowClassName = "TARNWICK";
-inline constexpr const char* instanceMailslot = "\\\\.\\mailslot\\pvo_tarnwick";
+
+// The single-instance name of a logon session: "\\.\mailslot\pvo_tarnwick-session-" and the
+// session's id. Mailslot names are machine-wide, unlike those of events and mutexes, so without
+// the id a copy in one user's session would stop every other user's copy from running.
+std::string instanceMailslotName(DWORD sessionId);
 
 // Registers the class, loads the menu and settings, creates the hidden window, loads the
 // placements and adds the tray icon. Raises Win32Error.
