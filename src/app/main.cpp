@@ -279,6 +279,11 @@ std::string errorReportText(std::exception_ptr failure)
     }
 }
 
+bool loadLibrariesFromSystemFolderOnly()
+{
+    return SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+}
+
 std::string instanceMailslotName(DWORD sessionId)
 {
     return "\\\\.\\mailslot\\pvo_tarnwick-session-" + std::to_string(sessionId);
