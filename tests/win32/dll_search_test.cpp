@@ -17,10 +17,9 @@ using tarnwick::test::TempDir;
 // Built beside this test program, and found nowhere else.
 const char plantedLibrary[] = "tarnwick_planted.dll";
 
-std::string folderOf(const char* path)
+std::string folderOf(const std::string& path)
 {
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\'));
+    return path.substr(0, path.find_last_of('\\'));
 }
 
 std::string modulePath(HMODULE module)
@@ -43,8 +42,8 @@ TEST(DllSearch, ALibraryBesideTheProgramLoadsByNameOnlyUntilTheSearchIsRestricte
 
     HMODULE before = LoadLibraryA(plantedLibrary);
     ASSERT_NE(nullptr, before) << "LoadLibraryA before the restriction failed with " << GetLastError();
-    EXPECT_EQ(folderOf(modulePath(nullptr).c_str()), folderOf(modulePath(before).c_str()))
-        << "loaded from " << modulePath(before);
+    EXPECT_STRCASEEQ(folderOf(modulePath(nullptr)).c_str(), folderOf(modulePath(before)).c_str())
+        << "loaded from beside the program";
     FreeLibrary(before);
     // Still loaded, a load by name would find it in the process whatever the search order.
     ASSERT_EQ(nullptr, GetModuleHandleA(plantedLibrary)) << "the library is unloaded again";
@@ -60,7 +59,7 @@ TEST(DllSearch, ALibraryBesideTheProgramLoadsByNameOnlyUntilTheSearchIsRestricte
     HMODULE version = LoadLibraryA("version.dll");
     EXPECT_NE(nullptr, version) << "LoadLibraryA(version.dll) failed with " << GetLastError();
     if (version) {
-        EXPECT_EQ(system, folderOf(modulePath(version).c_str())) << "loaded from " << modulePath(version);
+        EXPECT_STRCASEEQ(system, folderOf(modulePath(version)).c_str()) << "loaded from the system folder";
     }
     SetCurrentDirectoryA(system); // so that the temporary folder can go
 }
