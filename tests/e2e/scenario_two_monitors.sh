@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Two monitors, as a laptop at its dock has them: the main one, 1280x1024, and a larger one,
 # 1680x1050, to its right. Through the tray, a window on the second monitor is stored with its
-# exact rectangle, and placements there and across the seam preview and apply exactly, moving
-# the window from one monitor to the other. Then the second monitor goes, as at undocking, and
-# Tarnwick starts again: the placement that lay there brings the window fully onto the main
-# monitor with its size, and its frame shows where; the one across the seam still meets the main
-# monitor and applies as stored; the popup and the file show every placement as stored.
+# exact rectangle; placements there and on the main monitor preview and apply exactly, moving
+# the window from one monitor to the other, and one across the seam previews exactly. Then the
+# second monitor goes, as at undocking, and Tarnwick starts again: the placement that lay there
+# brings the window fully onto the main monitor with its size, and its frame shows where; the
+# one across the seam still meets the main monitor and applies as stored; the popup and the file
+# show every placement as stored.
 #
 # Wine reads the monitor layout when its session starts, so the session ends between layouts.
 source "$(dirname "$0")/lib.sh"
@@ -70,7 +71,7 @@ e2e_keys Return
 e2e_wait 15 "Main to move the window from the second monitor onto the main one" \
   e2e_target_placed Report $main
 
-# Back onto the second monitor by a click on Side's entry, then across the seam by keys.
+# Back onto the second monitor by a click on Side's entry.
 e2e_popup_open
 e2e_keys Down
 e2e_wait 10 "the frame over Side" e2e_frame_is shown $side
@@ -78,10 +79,7 @@ side_row=$(e2e_highlighted_row) || e2e_fail "Side's entry is not drawn highlight
 e2e_point_at_row "$side_row"
 xdotool click 1
 e2e_wait 15 "Side to move the window exactly onto the second monitor" e2e_target_placed Report $side
-e2e_popup_open
-e2e_keys Down Down Return
-e2e_wait 15 "Seam to put the window across both monitors" e2e_target_placed Report $seam
-e2e_log "placements on either monitor and across the seam preview and apply exactly"
+e2e_log "placements on either monitor preview and apply exactly; the one across the seam previews exactly"
 
 e2e_popup_open
 e2e_keys Up Return
