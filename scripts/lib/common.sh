@@ -12,6 +12,7 @@ TARNWICK_PACKAGES=(
   googletest libbenchmark-dev libinih-dev libboost-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   nsis unzip
 )
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -211,6 +212,15 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
+// The logon session this process runs in; 0, the services' session, when it cannot be read.
+DWORD currentSessionId()
+{
+    DWORD session = 0;
+    if (!ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        return 0;
+    return session;
+}
+
 struct FailureBoundary {
     std::exception_ptr reason;
     bool abandoned = false;
@@ -278,10 +288,20 @@ std::string errorReportText(std::exception_ptr failure)
     }
 }
 
+bool loadLibrariesFromSystemFolderOnly()
+{
+    return SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+}
+
+std::string instanceMailslotName(DWORD sessionId)
+{
+    return "\\\\.\\mailslot\\pvo_tarnwick-session-" + std::to_string(sessionId);
+}
+
 int runTarnwick(HINSTANCE instance)
 {
     SetLastError(0);
-    HANDLE created = CreateMailslotA(instanceMailslot, 1, 100, nullptr);
+    HANDLE created = CreateMailslotA(instanceMailslotName(currentSessionId()).c_str(), 1, 100, nullptr);
     if (created == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS)
         return exitAlreadyRunning;
     // Held for the whole run: only its existence matters. Another failure lets this copy run

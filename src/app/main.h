@@ -20,7 +20,17 @@ enum ExitCode : int {
 };
 
 inline constexpr const char* windowClassName = "TARNWICK";
-inline constexpr const char* instanceMailslot = "\\\\.\\mailslot\\pvo_tarnwick";
+
+// The single-instance name of a logon session: "\\.\mailslot\pvo_tarnwick-session-" and the
+// session's id. Mailslot names are machine-wide, unlike those of events and mutexes, so without
+// the id a copy in one user's session would stop every other user's copy from running.
+std::string instanceMailslotName(DWORD sessionId);
+
+// From this call on, DLLs that the process loads by name, its own or the system's on demand, come
+// from the system folder only: never from the program's folder or the current one, where a
+// download can have left a DLL named like one of Windows' own. The first thing the program does.
+// False when the system refused.
+bool loadLibrariesFromSystemFolderOnly();
 
 // Registers the class, loads the menu and settings, creates the hidden window, loads the
 // placements and adds the tray icon. Raises Win32Error.

@@ -3,5 +3,6 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    tarnwick::loadLibrariesFromSystemFolderOnly();
     return tarnwick::runTarnwick(instance);
 }

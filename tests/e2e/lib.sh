@@ -26,6 +26,7 @@ E2E_PATIENCE=${TARNWICK_E2E_PATIENCE:-1}
 E2E_NAME=$(basename "${0%.sh}")
 E2E_PIDS=()
 E2E_XVFB_PID=
+E2E_XORG_PID=
 E2E_DIR=
 E2E_FAILED=0
 
@@ -110,6 +111,10 @@ e2e_cleanup() {
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
   fi
+  if [[ -n "$E2E_XORG_PID" ]]; then
+    kill "$E2E_XORG_PID" 2>/dev/null
+    wait "$E2E_XORG_PID" 2>/dev/null
+  fi
   [[ -n "${WINEPREFIX:-}" && "$WINEPREFIX" == "$E2E_DIR/prefix" ]] && rm -rf "$WINEPREFIX"
   if ((E2E_FAILED == 0)); then
     e2e_log "passed"
@@ -129,6 +134,90 @@ e2e_start_display() {
   # A plain desktop colour instead of black, for readable screenshots.
   timeout 10 display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null
   e2e_log "display $DISPLAY"
+}
+
+# Xvfb shows Wine a single monitor, even with Xinerama. Xorg with the dummy video driver runs
+# without hardware and has sixteen RandR outputs, DUMMY0 to DUMMY15, each a monitor once it has a
+# mode; Wine reports them through EnumDisplayMonitors. (Xinerama across two Xorg screens instead
+# crashes Wine.) Xorg needs root to run from a config file of our own.
+e2e_start_monitors_display() {
+  local display_file="$E2E_DIR/display" config="$E2E_DIR/xorg.conf"
+  ((EUID == 0)) || e2e_fail "the display with several monitors is an Xorg server, which needs root to start"
+  cat >"$config" <<'CONFIG'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2048
+  EndSubSection
+EndSection
+CONFIG
+  : >"$display_file"
+  Xorg -displayfd 3 -config "$config" -logfile "$E2E_DIR/xorg.log" -nolisten tcp -noreset \
+    -novtswitch 3>"$display_file" >"$E2E_DIR/xorg.out" 2>&1 &
+  E2E_XORG_PID=$!
+  e2e_wait 30 "the Xorg display to start (log: $E2E_DIR/xorg.log)" test -s "$display_file"
+  export DISPLAY=":$(head -n1 "$display_file")"
+  e2e_wait 20 "display $DISPLAY to answer" xdpyinfo
+  timeout 10 display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null
+  e2e_log "Xorg display $DISPLAY"
+}
+
+# e2e_set_monitors WIDTHxHEIGHT+LEFT+TOP...: the monitors of the Xorg display, on DUMMY0 (the
+# primary), DUMMY1 and on; every other output is switched off. Wine reads the layout when its
+# session starts: set it before the first Windows program, or after e2e_end_wine_session.
+e2e_set_monitors() {
+  local arguments=() spec size mode number=0 modeline
+  for spec; do
+    size=${spec%%+*}
+    # gtf prints 'Modeline "1680x1050_60.00" 147.14 ...'; the name without its quotes.
+    modeline=$(gtf ${size/x/ } 60 | sed -n 's/^ *Modeline *"\([^"]*\)"/\1/p')
+    [[ -n "$modeline" ]] || e2e_fail "no display mode for $size"
+    mode=${modeline%% *}
+    # Made and added again when a layout repeats a size: xrandr then only says it has it.
+    xrandr --newmode $modeline 2>/dev/null
+    xrandr --addmode "DUMMY$number" "$mode" 2>/dev/null
+    arguments+=(--output "DUMMY$number" --mode "$mode" --pos "$(sed 's/^+//; s/+/x/' <<<"${spec#"$size"}")")
+    ((number == 0)) && arguments+=(--primary)
+    number=$((number + 1))
+  done
+  for ((; number < 16; number++)); do arguments+=(--output "DUMMY$number" --off); done
+  xrandr "${arguments[@]}" || e2e_fail "xrandr could not set the monitors $*"
+  # Wine reads the outputs as the server last probed them, and setting them does not probe them:
+  # without a query that does (as listing the monitors does), Wine sees the first monitor alone.
+  e2e_log "monitors $(xrandr --listmonitors | sed -n 's/^ *[0-9]*: *//p' | paste -sd' ')"
+}
+
+# e2e_monitors_are "LEFT TOP RIGHT BOTTOM work LEFT TOP RIGHT BOTTOM[ primary]"...: Wine reports
+# exactly these monitors, in any order.
+e2e_monitors_are() {
+  local seen expected
+  seen=$(probe monitors | sed -n 's/^monitor //p' | sort | paste -sd'|')
+  expected=$(printf '%s\n' "$@" | sort | paste -sd'|')
+  echo "monitors: ${seen:-none}"
+  [[ "$seen" == "$expected" ]]
+}
+
+# e2e_end_wine_session: ends the prefix's Wine session, and with it every Windows program of the
+# scenario; the next program starts a new session.
+e2e_end_wine_session() {
+  local pid
+  "$E2E_WINESERVER" -k 2>/dev/null
+  timeout 15 "$E2E_WINESERVER" -w 2>/dev/null
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  E2E_PIDS=()
+  e2e_log "Wine session ended"
 }
 
 # The template prefix is made once (wineboot) and copied for each scenario; a lock keeps two
@@ -156,6 +245,12 @@ e2e_prepare_prefix() {
 
 # e2e_begin: parses the arguments, makes the scenario's folders, display and prefix.
 e2e_begin() {
+  e2e_prepare "$@"
+  e2e_start_display
+}
+
+# e2e_prepare: e2e_begin without the display, for a scenario that starts a display of its own.
+e2e_prepare() {
   e2e_parse_arguments "$@"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset WINEPREFIX DISPLAY
@@ -169,7 +264,6 @@ e2e_begin() {
   trap e2e_cleanup EXIT
   trap 'e2e_fail "interrupted"' INT TERM
   e2e_prepare_prefix
-  e2e_start_display
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -577,6 +671,43 @@ e2e_menu_screenshot() {
   [[ -n "$rect" ]] || e2e_fail "no open menu for the screenshot $1"
   set -- "$1" $rect
   e2e_screenshot "$1" 0 0 "$(($4 + 40))" "$(($5 + 40))"
+}
+
+# e2e_menu_image FILE: the open popup as drawn, exactly its rectangle, into FILE.
+e2e_menu_image() {
+  local rect
+  rect=$(probe show '#32768' - | sed -n 's/^rect //p')
+  [[ -n "$rect" ]] || { echo "no open menu"; return 1; }
+  set -- "$1" $rect
+  timeout 20 import -window root -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -strip "$1"
+}
+
+# e2e_same_image A B: the two pictures have the same size and the same pixels.
+e2e_same_image() {
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
+  echo "pixels that differ between $1 and $2: $differing"
+  [[ "$differing" == 0 ]]
+}
+
+# e2e_capture_menu FILE: the open popup into FILE, once it is drawn.
+e2e_capture_menu() {
+  rm -f "$1"
+  e2e_wait 10 "the popup to be drawn" e2e_menu_drawn "$1"
+}
+
+# e2e_menu_drawn FILE: the open popup does not change between two looks, the last one in FILE.
+# (The first look can come before the popup has painted.)
+e2e_menu_drawn() {
+  e2e_menu_image "$1.next.png" || return 1
+  if [[ -f "$1" ]] && e2e_same_image "$1" "$1.next.png" >/dev/null; then
+    rm -f "$1.next.png"
+    echo "popup drawn: $1"
+    return 0
+  fi
+  mv "$1.next.png" "$1"
+  echo "popup still changing"
+  return 1
 }
 
 # ---------------------------------------------------------------------------------------------

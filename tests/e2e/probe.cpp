@@ -16,6 +16,9 @@
 //                                 "in" or "out" of the window's region; "no region" when the
 //                                 window has none
 //   probe highlight               the colour of highlighted menu items, as #RRGGBB
+//   probe monitors                one line per monitor, as the system reports them:
+//                                 "monitor LEFT TOP RIGHT BOTTOM work LEFT TOP RIGHT BOTTOM",
+//                                 then "primary" for the primary one
 //   probe send CLASS TITLE MESSAGE
 //                                 sends MESSAGE (a number) with no parameters and prints the result
 //   probe post CLASS TITLE MESSAGE
@@ -180,6 +183,31 @@ int highlight()
     return 0;
 }
 
+BOOL CALLBACK printMonitor(HMONITOR handle, HDC, LPRECT, LPARAM)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(handle, &monitor)) {
+        std::printf("error GetMonitorInfoA failed with %lu\n", GetLastError());
+        return TRUE;
+    }
+    const RECT& area = monitor.rcMonitor;
+    const RECT& work = monitor.rcWork;
+    std::printf("monitor %ld %ld %ld %ld work %ld %ld %ld %ld%s\n", area.left, area.top, area.right,
+                area.bottom, work.left, work.top, work.right, work.bottom,
+                monitor.dwFlags & MONITORINFOF_PRIMARY ? " primary" : "");
+    return TRUE;
+}
+
+int monitors()
+{
+    if (!EnumDisplayMonitors(nullptr, nullptr, printMonitor, 0)) {
+        std::printf("error EnumDisplayMonitors failed with %lu\n", GetLastError());
+        return 1;
+    }
+    return 0;
+}
+
 int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wait)
 {
     HWND window = findWindow(wantedClass, wantedTitle);
@@ -200,9 +228,9 @@ int send(const char* wantedClass, const char* wantedTitle, UINT message, bool wa
 
 int usage()
 {
-    std::printf(
-        "usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
-        " | region CLASS TITLE X Y... | highlight | send CLASS TITLE MESSAGE | post CLASS TITLE MESSAGE\n");
+    std::printf("usage: probe list | show CLASS TITLE | count CLASS TITLE | foreground | tooltips"
+                " | region CLASS TITLE X Y... | highlight | monitors | send CLASS TITLE MESSAGE | post CLASS "
+                "TITLE MESSAGE\n");
     return 2;
 }
 
@@ -227,6 +255,8 @@ int main(int argc, char** argv)
         return tooltips();
     if (command == "highlight" && argc == 2)
         return highlight();
+    if (command == "monitors" && argc == 2)
+        return monitors();
     if (command == "region" && argc >= 6 && argc % 2 == 0)
         return region(argv[2], argv[3], argc - 4, argv + 4);
     if ((command == "send" || command == "post") && argc == 5)

@@ -1,5 +1,6 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
+#include "app/main.h"
 #include "resources/resource.h"
 #include "support/temp_dir.h"
 #include "support/window_lookup.h"
@@ -94,6 +95,43 @@ TEST(StartUp, WithoutSettingsFileRunsAndCloseEndsWithZeroWritingNothing)
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, first.exitCode(20000));
     EXPECT_FALSE(fileExists(folder.file("Tarnwick.cfg"))) << "no placements: no file is made";
+}
+
+// Mailslot names are machine-wide: with fast user switching or on a terminal server, the copy
+// of another logon session holds its own session's name, and only this session's name stops a
+// second copy. Here this test process holds the name, as that other copy would.
+TEST(StartUp, OnlyTheNameOfItsOwnSessionStopsTheProgram)
+{
+    DWORD session = 0;
+    ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        << "ProcessIdToSessionId failed with " << GetLastError();
+    const struct {
+        const char* holder;
+        DWORD session;
+        bool runs;
+    } cases[] = {
+        {"a copy in another session", session + 1, true},
+        {"a copy in this session", session, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        const std::string name = tarnwick::instanceMailslotName(c.session);
+        HANDLE held = CreateMailslotA(name.c_str(), 0, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held)
+            << "CreateMailslotA(" << name << ") failed with " << GetLastError();
+        TempDir folder;
+        Program program(TARNWICK_EXE, folder.path().string());
+        ASSERT_TRUE(program.started());
+        if (c.runs) {
+            HWND window = program.findWindow("TARNWICK");
+            ASSERT_NE(nullptr, window) << "the program runs beside " << name;
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0u, program.exitCode(20000));
+        } else {
+            EXPECT_EQ(2u, program.exitCode(20000)) << "exit code with " << name << " held";
+        }
+        CloseHandle(held);
+    }
 }
 
 TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
