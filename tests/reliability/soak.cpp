@@ -274,11 +274,29 @@ void send(const Program& program, UINT message, WPARAM wParam, LPARAM lParam)
         fail("the program did not answer message " + std::to_string(message));
 }
 
+// A point of the screen outside `r`: where the pointer rests on the tray icon, away from the
+// user's window. (A window under the pointer is taken for the icon's host, never the target.)
+POINT pointOutside(const RECT& r)
+{
+    const POINT corners[] = {{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1},
+                             {0, GetSystemMetrics(SM_CYSCREEN) - 1},
+                             {GetSystemMetrics(SM_CXSCREEN) - 1, 0},
+                             {0, 0}};
+    for (POINT corner : corners)
+        if (!PtInRect(&r, corner))
+            return corner;
+    return corners[0];
+}
+
 void makeTarget(const Program& program, HWND target)
 {
     SetForegroundWindow(target);
     if (!waitFor([&] { return GetForegroundWindow() == target; }))
         fail("the target window did not come to the foreground");
+    RECT rect{};
+    GetWindowRect(target, &rect);
+    POINT pointer = pointOutside(rect);
+    SetCursorPos(pointer.x, pointer.y);
     PostMessageA(program.window, trayNotify, 1, WM_MOUSEMOVE);
 }
 
