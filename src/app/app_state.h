@@ -2,6 +2,7 @@
 // that turn a failed guarded call into that failure.
 #pragma once
 
+#include "app/apply_on_open.h"
 #include "app/desktop.h"
 #include "stores/placement_list.h"
 
@@ -18,6 +19,7 @@ struct AppState {
     AppState& operator=(const AppState&) = delete;
 
     PlacementList placements;
+    PlacementIndex placementIndex; // the placements' names, kept in step with the list
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // hidden tool window: message receiver, popup owner, preview frame
     HWND target = nullptr; // the remembered foreground window
@@ -29,6 +31,7 @@ struct AppState {
     RECT targetRect{};
     HWND aboutBox = nullptr;      // the About box while it is open
     std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
+    ApplyOnOpen applyOnOpen;
 };
 
 // The one record of the process, created on first use and destroyed at process exit.
