@@ -174,7 +174,8 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
         }
         Sleep(20);
     }
-    ADD_FAILURE() << "the foreign window \"" << title << "\" did not open " << openingWord(opening);
+    ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked (" << openingWord(opening)
+                  << ")";
 }
 
 ForeignWindow::~ForeignWindow()
