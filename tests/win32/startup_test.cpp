@@ -270,6 +270,12 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
     }
     ASSERT_TRUE(started) << "Tarnwick's icon is in the tray";
 
+    // Wine tells a thread of the hooks of other processes when it takes a message from its
+    // queue; this thread has taken none since Tarnwick set its hooks.
+    MSG message;
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+    PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = showWhileCreated;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -281,7 +287,6 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
     // Tarnwick's move is queued to this thread.
     RECT rect{};
     for (int waited = 0; waited < 20000; waited += 50) {
-        MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
         GetWindowRect(window, &rect);
