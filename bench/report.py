@@ -199,6 +199,33 @@ def host_sections(report, medians):
     report.table(["value", "getPoint", "getText", "ratio"], rows)
 
 
+def apply_on_open_section(report, medians):
+    def get(name):
+        if name not in medians:
+            raise SystemExit(f"no result for {name}")
+        return medians[name]
+
+    report.add("## Apply on open: per window event", "",
+               "What a window event costs once its title is read: whether the window was put back before, the "
+               "look-up of its title, and remembering the window. 10,000 events of 2,000 windows (each created, "
+               "shown and renamed three times; a quarter titled like a placement, the others browser windows "
+               "whose title changes with every event; only the last 100 windows still open), CPU time for all "
+               "of them. With 1,000 placements the title is found in the name index; the baseline walks every "
+               "placement for each event, as the double click does. The index with 10 placements is reported "
+               "beside them.", "")
+    indexed = get("applyOnOpen/index/1000")
+    walked = get("applyOnOpen/walk/1000")
+    few = get("applyOnOpen/index/10")
+    ratio = indexed / walked
+    verdict = report.verdict("apply on open's events with 1k placements, index vs walk", ratio, 0.5)
+    per_event = lambda value: f"{value * 1000 / 10000:.0f} ns"
+    report.table(["figure", "measured", "baseline", "ratio", "budget", ""],
+                 [["10,000 events, 1k placements, index", f"{us(indexed)} ({per_event(indexed)} per event)",
+                   f"walk: {us(walked)} ({per_event(walked)} per event)", f"{ratio:.2f}x", "≤ 0.5x", verdict],
+                  ["the same, 10 placements, index", f"{us(few)} ({per_event(few)} per event)",
+                   f"1k placements: {us(indexed)}", f"{few / indexed:.2f}x", "—", "reported"]])
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -243,6 +270,7 @@ def wine_sections(report, samples):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--host", required=True, help="Google Benchmark JSON output")
+    parser.add_argument("--apply", help="Google Benchmark JSON output of apply_on_open_bench")
     parser.add_argument("--wine", help="samples written by bench/wine/run-wine-bench")
     parser.add_argument("--wine-skipped", default="", help="why the Wine part did not run")
     parser.add_argument("--repetitions", default="?")
@@ -271,6 +299,8 @@ def main():
         ["repetitions (host benchmarks)", str(args.repetitions)],
     ])
     host_sections(report, medians)
+    if args.apply:
+        apply_on_open_section(report, load_medians(args.apply)[0])
     if args.wine:
         wine_sections(report, load_wine(args.wine))
     else:

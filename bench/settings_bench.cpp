@@ -2,6 +2,7 @@
 // run: the C library reading the same lines, an INI parser filling the same table, and one plain
 // write of the same bytes.
 #include "bench_data.h"
+#include "checking_reporter.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 
@@ -285,26 +286,6 @@ void registerAll()
         benchmark::RegisterBenchmark((std::string("getText/") + test.name).c_str(), getText, test);
     }
 }
-
-// Shows the results as usual and remembers whether any benchmark failed its own check.
-class CheckingReporter : public benchmark::ConsoleReporter {
-public:
-    CheckingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            ++reported;
-            if (run.error_occurred) {
-                failed = true;
-                std::fprintf(stderr, "%s failed: %s\n", run.benchmark_name().c_str(),
-                             run.error_message.c_str());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::size_t reported = 0;
-    bool failed = false;
-};
 
 } // namespace
 

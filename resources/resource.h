@@ -13,3 +13,4 @@
 #define ID_ABOUT 40002
 #define ID_STORE 40005
 #define ID_REMOVE 40007
+#define ID_APPLY_ON_OPEN 40008

@@ -134,7 +134,7 @@ void testIconGroup()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Popup menu IDR_POPUP: one popup "File" with the six items in order.
+// Popup menu IDR_POPUP: one popup "File" with the seven items in order.
 
 void testPopupMenu()
 {
@@ -165,12 +165,14 @@ void testPopupMenu()
         {false, ID_REMOVE, "Remove", true},
         {false, ID_ABOUT, "About", false},
         {false, ID_STORE, "Store", false},
+        {false, ID_APPLY_ON_OPEN, "Apply on open", false},
         {true, 0, "", false},
         {false, ID_EXIT, "Exit", false},
     };
+    const int expectedCount = static_cast<int>(sizeof expected / sizeof expected[0]);
     int count = GetMenuItemCount(popup);
-    ok(count == 6, "popup: expected 6 items, got %d\n", count);
-    for (int i = 0; i < count && i < 6; ++i) {
+    ok(count == expectedCount, "popup: expected %d items, got %d\n", expectedCount, count);
+    for (int i = 0; i < count && i < expectedCount; ++i) {
         const Item& want = expected[i];
         char text[64] = "";
         MENUITEMINFOA info = {};

@@ -6,6 +6,7 @@ AppState::AppState() = default;
 
 AppState::~AppState()
 {
+    endApplyOnOpen(*this);
     if (trayIcon)
         Shell_NotifyIconA(NIM_DELETE, trayIcon.get());
 }

@@ -2,6 +2,7 @@
 // that turn a failed guarded call into that failure.
 #pragma once
 
+#include "app/apply_on_open.h"
 #include "app/desktop.h"
 #include "settings/key_text.h"
 #include "stores/placement_list.h"
@@ -19,6 +20,7 @@ struct AppState {
     AppState& operator=(const AppState&) = delete;
 
     PlacementList placements;
+    PlacementIndex placementIndex; // the placements' names, kept in step with the list
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // hidden tool window: message receiver, popup owner, preview frame
     HWND target = nullptr; // the remembered foreground window
@@ -32,6 +34,7 @@ struct AppState {
     std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
     bool popupOpen = false;       // the popup is being tracked
     KeyChord menuKey;             // the menu key in use; no key when it is off or unusable
+    ApplyOnOpen applyOnOpen;
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/app_state.h"
+#include "app/apply_on_open.h"
 #include "app/dialogs.h"
 #include "app/main.h"
 #include "resources/resource.h"
@@ -56,6 +57,13 @@ bool saveBeforeExit(AppState& state)
     }
 }
 
+// The option is saved at once, like a Store.
+void applyOnOpenCommand(AppState& state)
+{
+    toggleApplyOnOpen(state);
+    saveAfterChange(state);
+}
+
 void removeAt(AppState& state, unsigned position)
 {
     if (position >= state.placements.size())
@@ -77,6 +85,8 @@ void dispatchCommand(AppState& state, WPARAM wParam)
         showAbout(state);
     else if (id == ID_STORE)
         storeCommand(state);
+    else if (id == ID_APPLY_ON_OPEN)
+        applyOnOpenCommand(state);
     else if (id >= ID_APPLY_BASE)
         applyAt(state, id - ID_APPLY_BASE);
     else if (id >= ID_REMOVE_BASE)

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/app_state.h"
+#include "app/apply_on_open.h"
 #include "app/commands.h"
 #include "app/hotkeys.h"
 #include "app/preview.h"
@@ -255,6 +256,7 @@ void startUp(HINSTANCE instance, AppState& state)
     checkWin32(state.window);
     ShowWindow(state.window, SW_HIDE);
     loadPlacements(state);
+    loadApplyOnOpen(state);
     state.trayIcon = newTrayIcon(state);
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     showTrayIcon(state);

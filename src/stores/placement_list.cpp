@@ -1,6 +1,7 @@
 #include "stores/placement_list.h"
 
 #include "app/app_state.h"
+#include "app/apply_on_open.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "stores/placement_menus.h"
@@ -32,6 +33,7 @@ void loadPlacements(AppState& state)
     ensureRemoveMenu(state);
     const SettingsTable& table = settingsTable();
     state.placements.clear();
+    state.placementIndex = {};
     std::size_t count = table.count(nameKey);
     state.placements.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -48,7 +50,7 @@ void loadPlacements(AppState& state)
 SettingsFileResult savePlacements(AppState& state)
 {
     SettingsTable& table = settingsTable();
-    if (table.count(nameKey) == 0 && state.placements.empty())
+    if (table.count(nameKey) == 0 && state.placements.empty() && table.count(applyOnOpenKey) == 0)
         return {true, 0};
     table.eraseKey(nameKey);
     table.eraseKey(topLeftKey);
@@ -96,21 +98,15 @@ void applyPlacement(AppState& state, const Placement& placement)
         ShowWindowAsync(target, SW_RESTORE);
     // Queued to the target's thread after the restores: neither waits for that thread, so a hung
     // window cannot freeze the tray.
-    RECT rect = onScreenRect(placement.rect);
-    SetWindowPos(target, nullptr, rect.left, rect.top, static_cast<int>(widthOf(rect)),
-                 static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    moveOntoPlacement(target, placement);
     SetForegroundWindow(target);
 }
 
-std::string placementName(std::string_view text)
+void moveOntoPlacement(HWND window, const Placement& placement)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    auto first = std::find_if_not(text.begin(), text.end(), blank);
-    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
-    std::string name(first, last);
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return name;
+    RECT rect = onScreenRect(placement.rect);
+    SetWindowPos(window, nullptr, rect.left, rect.top, static_cast<int>(widthOf(rect)),
+                 static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
 const Placement* placementForTitle(const PlacementList& placements, std::string_view title)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/settings_file.h"
+#include "stores/placement_index.h"
 
 #include <windows.h>
 
@@ -43,7 +44,8 @@ inline constexpr const char* settingsFileName = "Tarnwick.cfg";
 void loadPlacements(AppState& state);
 
 // Writes the list into the settings table and the table into the settings file. Leaves both
-// alone, and counts as saved, when neither the table nor the list holds a placement.
+// alone, and counts as saved, when neither the table nor the list holds a placement and the table
+// holds no option line.
 SettingsFileResult savePlacements(AppState& state);
 
 void appendPlacement(PlacementList& placements, const Placement& placement);
@@ -51,9 +53,9 @@ void appendPlacement(PlacementList& placements, const Placement& placement);
 // Moves the target window onto the placement and brings it to the foreground.
 void applyPlacement(AppState& state, const Placement& placement);
 
-// The name a placement gets from a window title or a typed name: one line of the settings file
-// (line breaks become spaces) that reads back as written (no spaces or tabs at either end).
-std::string placementName(std::string_view text);
+// Moves `window` onto the placement (onScreenRect), as it stands and without activating it. Does
+// not wait for the window's thread.
+void moveOntoPlacement(HWND window, const Placement& placement);
 
 // The placement that a window titled `title` goes back to: the first whose name equals the
 // title's placement name, byte for byte; null when there is none.

@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tarnwick {
 
@@ -71,9 +72,13 @@ void addPlacementEntries(AppState& state, int position)
 {
     ensureRemoveMenu(state);
     updateRemoveItem(state);
-    if (!hasEntries(position) || static_cast<std::size_t>(position) >= state.placements.size())
+    if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
         return;
-    std::string label = literalMenuText(placementLabel(state.placements[static_cast<std::size_t>(position)]));
+    const Placement& placement = state.placements[static_cast<std::size_t>(position)];
+    indexPlacement(state.placementIndex, placement.name, static_cast<std::size_t>(position));
+    if (!hasEntries(position))
+        return;
+    std::string label = literalMenuText(placementLabel(placement));
     insertEntry(state.popupMenu, ID_APPLY_BASE + position, label);
     insertEntry(state.removeMenu, ID_REMOVE_BASE + position, label);
 }
@@ -87,7 +92,9 @@ void removePlacement(AppState& state, int position)
         DeleteMenu(state.removeMenu, ID_REMOVE_BASE + position, MF_BYCOMMAND);
         DeleteMenu(state.popupMenu, ID_APPLY_BASE + position, MF_BYCOMMAND);
     }
+    std::string removedName = std::move(state.placements[static_cast<std::size_t>(position)].name);
     state.placements.erase(state.placements.begin() + position);
+    unindexPlacement(state.placementIndex, state.placements, static_cast<std::size_t>(position), removedName);
     updateRemoveItem(state);
     for (int k = position + 1; k <= oldLast && hasEntries(k); ++k) {
         renumberEntry(state.removeMenu, ID_REMOVE_BASE + k, ID_REMOVE_BASE + k - 1);

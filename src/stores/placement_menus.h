@@ -27,11 +27,12 @@ std::string placementLabel(const Placement& placement);
 // Creates the Remove submenu and hangs it on the Remove item, once.
 void ensureRemoveMenu(AppState& state);
 
-// Adds the two entries of the placement at `position`, at the top of both menus.
+// Adds the two entries of the placement at `position`, at the top of both menus, and indexes its
+// name (placement_index.h).
 void addPlacementEntries(AppState& state, int position);
 
-// Deletes the placement at `position` and its entries and renumbers the entries after it.
-// A position outside the list changes nothing.
+// Deletes the placement at `position` and its entries and renumbers the entries after it, and the
+// index with them. A position outside the list changes nothing.
 void removePlacement(AppState& state, int position);
 
 } // namespace tarnwick

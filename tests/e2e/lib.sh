@@ -736,6 +736,14 @@ e2e_expect_file() {
   rm -f "$expected"
 }
 
+# e2e_file_is FILE EXPECTED: FILE holds exactly the bytes EXPECTED (printf escapes allowed), as a
+# condition to wait for.
+e2e_file_is() {
+  if cmp -s <(printf "$2") "$1"; then return 0; fi
+  echo "$1 holds: $(od -c "$1" 2>/dev/null | head -n 8 || echo 'no file')"
+  return 1
+}
+
 e2e_folder_empty() {
   local entries
   entries=$(ls -A "$1")

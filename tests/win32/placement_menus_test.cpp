@@ -97,6 +97,7 @@ TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
                                    {ID_REMOVE, "Remove"},
                                    {ID_ABOUT, "About"},
                                    {ID_STORE, "Store"},
+                                   {ID_APPLY_ON_OPEN, "Apply on open"},
                                    {0, ""},
                                    {ID_EXIT, "Exit"}};
     EXPECT_EQ(popup, menuItems(state.popupMenu));

@@ -278,6 +278,68 @@ TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
     EXPECT_EQ(0u, program.exitCode(20000));
 }
 
+// Shows the window while it is being created, as many programs do: it is on the screen when
+// Tarnwick hears of its creation, the one event of another process's window that Wine delivers.
+LRESULT CALLBACK showWhileCreated(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE)
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
+{
+    TempDir folder;
+    const std::string file = "applyonopen: yes\r\nbr: (520,400)\r\nname: Opened later\r\ntl: (120,100)\r\n";
+    writeBytes(folder.file("Tarnwick.cfg"), file);
+    Program program(TARNWICK_EXE, folder.path().string());
+    ASSERT_TRUE(program.started());
+    HWND tarnwick = program.findWindow("TARNWICK");
+    ASSERT_NE(nullptr, tarnwick);
+    // The icon comes last in the start-up.
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = tarnwick;
+    icon.uID = 1;
+    bool started = false;
+    for (int waited = 0; !started && waited < 20000; waited += 50) {
+        Sleep(50);
+        started = Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+    }
+    ASSERT_TRUE(started) << "Tarnwick's icon is in the tray";
+
+    // Wine tells a thread of the hooks of other processes when it takes a message from its
+    // queue; this thread has taken none since Tarnwick set its hooks.
+    MSG message;
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+    PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = showWhileCreated;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "TarnwickStartupOpenedLater";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Opened later", WS_OVERLAPPEDWINDOW, 300, 320,
+                                  400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window) << "CreateWindowExA failed with " << GetLastError();
+    // Tarnwick's move is queued to this thread.
+    RECT rect{};
+    for (int waited = 0; waited < 20000; waited += 50) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        GetWindowRect(window, &rect);
+        if (rect.left == 120 && rect.top == 100 && rect.right == 520 && rect.bottom == 400)
+            break;
+        Sleep(50);
+    }
+    EXPECT_EQ("120,100-520,400", std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" +
+                                     std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+    DestroyWindow(window);
+    PostMessageA(tarnwick, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.exitCode(20000));
+    EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+}
+
 TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
 {
     TempDir folder;

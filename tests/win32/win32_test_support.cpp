@@ -1,5 +1,6 @@
 #include "win32_test_support.h"
 
+#include "app/apply_on_open.h"
 #include "app/main.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
@@ -115,12 +116,46 @@ TestWindow::~TestWindow()
     pumpMessages();
 }
 
-ForeignWindow::ForeignWindow(const std::string& title, RECT rect)
+namespace {
+
+const char* openingWord(Opening opening)
+{
+    switch (opening) {
+    case Opening::background:
+        return "background";
+    case Opening::tool:
+        return "tool";
+    case Opening::maximized:
+        return "maximized";
+    case Opening::hidden:
+        return "hidden";
+    default:
+        return "front";
+    }
+}
+
+bool isOpenAsAsked(HWND window, Opening opening)
+{
+    switch (opening) {
+    case Opening::front:
+        return IsWindowVisible(window) && GetForegroundWindow() == window;
+    case Opening::maximized:
+        return IsWindowVisible(window) && IsZoomed(window);
+    case Opening::hidden:
+        return true;
+    default:
+        return IsWindowVisible(window) != FALSE;
+    }
+}
+
+} // namespace
+
+ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening opening)
 {
     std::string commandLine = "\"" + windowsPath(TARNWICK_TARGET_WINDOW_EXE) + "\" open \"" + title + "\" " +
                               std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                               std::to_string(rect.right - rect.left) + " " +
-                              std::to_string(rect.bottom - rect.top);
+                              std::to_string(rect.bottom - rect.top) + " " + openingWord(opening);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -132,14 +167,15 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect)
         for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, title.c_str()));) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == process_.dwProcessId && IsWindowVisible(window) && GetForegroundWindow() == window) {
+            if (owner == process_.dwProcessId && isOpenAsAsked(window, opening)) {
                 handle_ = window;
                 return;
             }
         }
         Sleep(20);
     }
-    ADD_FAILURE() << "the foreign window \"" << title << "\" did not come to the foreground";
+    ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked (" << openingWord(opening)
+                  << ")";
 }
 
 ForeignWindow::~ForeignWindow()
@@ -164,6 +200,13 @@ RECT awaitWindowRect(HWND window, const RECT& expected)
         rect = windowRect(window);
     }
     return rect;
+}
+
+void awaitWindowThread(HWND window)
+{
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored))
+        ADD_FAILURE() << "the window's thread did not answer: error " << GetLastError();
 }
 
 MessageWatch::MessageWatch(Handler onMessage) : handler_(new Handler(std::move(onMessage)))
@@ -284,6 +327,8 @@ AppState& startedApp()
     state.currentName.clear();
     state.targetRect = {};
     ShowWindow(state.window, SW_HIDE);
+    setApplyOnOpen(state, false);
+    state.applyOnOpen.placed = {};
     clearSettings();
     std::remove("Tarnwick.cfg");
     resetFailureBoundaryForTesting();

@@ -43,12 +43,18 @@ private:
     HWND handle_ = nullptr;
 };
 
-// A visible top-level window of another process (the end-to-end suite's target program), for
-// what Tarnwick must treat as the user's window rather than its own. Opened in the foreground;
-// closed, and its process ended, at the end of its scope.
+// How a ForeignWindow opens (target_window's HOW): in the foreground; or shown while it is being
+// created, without activation, as a tool window or maximized; or hidden.
+enum class Opening { front, background, tool, maximized, hidden };
+
+// A top-level window of another process (the end-to-end suite's target program), for what
+// Tarnwick must treat as the user's window rather than its own. Waits, without dispatching this
+// thread's messages, until it is open as asked; closed, and its process ended, at the end of its
+// scope.
 class ForeignWindow {
 public:
-    explicit ForeignWindow(const std::string& title, RECT rect = {200, 150, 600, 450});
+    explicit ForeignWindow(const std::string& title, RECT rect = {200, 150, 600, 450},
+                           Opening opening = Opening::front);
     ~ForeignWindow();
     ForeignWindow(const ForeignWindow&) = delete;
     ForeignWindow& operator=(const ForeignWindow&) = delete;
@@ -63,6 +69,10 @@ private:
 // few seconds have passed; returns the last rectangle seen. Moves of another thread's window
 // are asynchronous.
 RECT awaitWindowRect(HWND window, const RECT& expected);
+
+// Returns once the thread of another process's window has handled everything sent to it before,
+// such as an asynchronous move (a message round trip).
+void awaitWindowThread(HWND window);
 
 // Calls `onMessage` after every message sent to a window of this thread, once handled (a
 // WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop. Watches

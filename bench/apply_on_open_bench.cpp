@@ -1,0 +1,171 @@
+// What apply on open costs per window event, the title read aside: the question whether the
+// window was put back before, the look-up of its title in the name index, and remembering it.
+// Measured beside baselines in the same run: the same events with the title looked up by the walk
+// over every placement (what the double click does), and the same path with only 10 placements.
+#include "app/placed_windows.h"
+#include "checking_reporter.h"
+#include "stores/placement_index.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tarnwick::bench {
+
+namespace {
+
+using benchmark::State;
+
+constexpr std::size_t eventCount = 10000;
+constexpr std::size_t eventsPerWindow = 5;  // created, shown, then renamed three times
+constexpr std::uintptr_t liveWindows = 100; // the older windows have closed
+
+struct Event {
+    std::uintptr_t window;
+    bool created;
+    std::string title;
+};
+
+struct Named {
+    std::string name;
+};
+
+struct Desk {
+    std::vector<Named> placements;
+    PlacementIndex index;
+    std::vector<Event> events;
+    std::size_t expectedPlaced = 0;
+};
+
+// Titles as programs make them: a document's name and the program's, of many lengths.
+std::string placementTitle(std::size_t i)
+{
+    static const char* const programs[] = {"Editor", "Mail", "Spreadsheet", "Terminal", "Notes"};
+    return "Report " + std::to_string(i) + ".txt - " + programs[i % 5];
+}
+
+std::string browserTitle(std::size_t i)
+{
+    return "Results for " + std::string(i % 17, 'q') + std::to_string(i) + " - Browser";
+}
+
+// Every fourth window opens titled like a placement; the others are browser windows whose title
+// changes with every event and names nothing.
+Desk makeDesk(std::size_t placementCount)
+{
+    Desk desk;
+    for (std::size_t i = 0; i < placementCount; ++i) {
+        desk.placements.push_back({placementTitle(i)});
+        indexPlacement(desk.index, desk.placements.back().name, i);
+    }
+    for (std::size_t i = 0; i < eventCount; ++i) {
+        std::uintptr_t window = 1 + i / eventsPerWindow;
+        bool stored = window % 4 == 0;
+        std::string title = stored ? placementTitle(window % placementCount) : browserTitle(i);
+        desk.events.push_back({window, i % eventsPerWindow == 0, std::move(title)});
+        if (stored && i % eventsPerWindow == 0)
+            ++desk.expectedPlaced;
+    }
+    return desk;
+}
+
+const Desk& desk(std::size_t placementCount)
+{
+    static const Desk few = makeDesk(10);
+    static const Desk many = makeDesk(1000);
+    return placementCount == 10 ? few : many;
+}
+
+// The newest window so far; the set of windows put back asks about the others.
+std::uintptr_t newestWindow = 0;
+
+bool isAlive(void* window)
+{
+    return reinterpret_cast<std::uintptr_t>(window) + liveWindows > newestWindow;
+}
+
+const std::size_t* walkFor(const std::vector<Named>& placements, const std::string& title, std::size_t& at)
+{
+    const std::string name = placementName(title);
+    auto found =
+        std::find_if(placements.begin(), placements.end(), [&](const Named& p) { return p.name == name; });
+    at = static_cast<std::size_t>(found - placements.begin());
+    return found == placements.end() ? nullptr : &at;
+}
+
+// The per-event path of the program, with the title found by the index or by the walk.
+template <bool byIndex> void events(State& state, std::size_t placementCount)
+{
+    const Desk& set = desk(placementCount);
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        PlacedWindows windows;
+        placed = 0;
+        for (const Event& event : set.events) {
+            newestWindow = event.window;
+            void* window = reinterpret_cast<void*>(event.window);
+            if (event.created)
+                forgetPlaced(windows, window);
+            if (wasPlaced(windows, window, isAlive))
+                continue;
+            std::size_t walked = 0;
+            const std::size_t* position = byIndex ? findPlacement(set.index, event.title)
+                                                  : walkFor(set.placements, event.title, walked);
+            if (!position)
+                continue;
+            benchmark::DoNotOptimize(*position);
+            rememberPlaced(windows, window);
+            ++placed;
+        }
+        benchmark::DoNotOptimize(windows);
+    }
+    if (placed != set.expectedPlaced)
+        state.SkipWithError("not every window titled like a placement was put back exactly once");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set.events.size()));
+}
+
+void registerAll()
+{
+    benchmark::RegisterBenchmark("applyOnOpen/index/1000", events<true>, 1000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("applyOnOpen/index/10", events<true>, 10)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("applyOnOpen/walk/1000", events<false>, 1000)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+} // namespace tarnwick::bench
+
+// --smoke runs every benchmark briefly: it shows that each one still runs and passes its own
+// check, and measures nothing worth keeping.
+int main(int argc, char** argv)
+{
+    std::string minTime = "--benchmark_min_time=0.01";
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            args.insert(args.begin() + 1, minTime.data());
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    tarnwick::bench::registerAll();
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    tarnwick::bench::CheckingReporter reporter;
+    std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (ran == 0 || reporter.reported == 0) {
+        std::fprintf(stderr, "no benchmark ran\n");
+        return 1;
+    }
+    return reporter.failed ? 1 : 0;
+}

@@ -1,0 +1,44 @@
+// Apply on open: while the option is on, a window of another program that opens, or is shown or
+// renamed, with the title of a placement is put into that placement without being brought to
+// the front, once while it lives.
+#pragma once
+
+#include "app/placed_windows.h"
+
+#include <windows.h>
+
+namespace tarnwick {
+
+struct AppState;
+
+// The option's line in the settings file: "applyonopen: yes" turns it on; a missing line or any
+// other value leaves it off.
+inline constexpr const char* applyOnOpenKey = "applyonopen";
+
+struct ApplyOnOpen {
+    bool on = false;
+    // One hook per event (creation, showing, a new title), set only while the option is on; a
+    // range would bring every window move and focus change as well.
+    HWINEVENTHOOK hooks[3] = {};
+    PlacedWindows placed;
+};
+
+// At start-up: the option as the settings table holds it, with its hooks and its check mark. The
+// table's line is left as it was.
+void loadApplyOnOpen(AppState& state);
+
+// Turns the option on or off: the hooks and the check mark of the "Apply on open" item follow.
+void setApplyOnOpen(AppState& state, bool on);
+
+// The "Apply on open" item: turns the option over and writes its line into the settings table.
+void toggleApplyOnOpen(AppState& state);
+
+// Removes the hooks, at exit.
+void endApplyOnOpen(AppState& state);
+
+// The hooks' callback, for a window that was created, shown or renamed: puts it into the
+// placement of its title, if it may be moved and has not been put back before.
+void CALLBACK onWindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                            DWORD thread, DWORD time);
+
+} // namespace tarnwick
