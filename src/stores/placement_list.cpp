@@ -92,10 +92,14 @@ void applyPlacement(AppState& state, const Placement& placement)
     // A minimized or maximized window is brought back to normal first, or it would ignore the
     // move or keep it only as its restore position. SW_RESTORE takes a minimized window back to
     // the state it had before, which may be maximized, and a maximized one to normal.
-    if (IsIconic(target))
+    // The restores of another program's window run on its thread at its own time, so both are
+    // decided from the state before the first: after it, the window may be neither minimized
+    // nor maximized yet for a moment.
+    const bool minimized = IsIconic(target) != FALSE;
+    if (minimized || IsZoomed(target))
         ShowWindowAsync(target, SW_RESTORE);
-    if (IsIconic(target) || IsZoomed(target))
-        ShowWindowAsync(target, SW_RESTORE);
+    if (minimized)
+        ShowWindowAsync(target, SW_RESTORE); // it may have come back maximized
     // Queued to the target's thread after the restores: neither waits for that thread, so a hung
     // window cannot freeze the tray.
     moveOntoPlacement(target, placement);
