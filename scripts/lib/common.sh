@@ -68,3 +68,13 @@ prepare_wineprefix() {
 stop_wine() {
   [[ -n "${WINEPREFIX:-}" ]] && "$TARNWICK_WINESERVER" -k 2>/dev/null || true
 }
+
+# The commit the reports measured: its short hash, and "with local changes" when the tracked
+# files that go into the builds differ from it.
+source_commit() {
+  local commit
+  commit=$(git -C "$TARNWICK_ROOT" rev-parse --short HEAD 2>/dev/null) || { echo "unknown"; return; }
+  git -C "$TARNWICK_ROOT" diff --quiet HEAD -- CMakeLists.txt CMakePresets.json cmake src resources \
+    tools tests fuzz bench 2>/dev/null || commit+=" with local changes"
+  echo "$commit"
+}
