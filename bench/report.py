@@ -274,6 +274,7 @@ def main():
     parser.add_argument("--wine", help="samples written by bench/wine/run-wine-bench")
     parser.add_argument("--wine-skipped", default="", help="why the Wine part did not run")
     parser.add_argument("--repetitions", default="?")
+    parser.add_argument("--commit", default="unknown", help="the commit measured")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
@@ -290,6 +291,7 @@ def main():
                "## Machine", "")
     load_average = context.get("load_avg")
     report.table(["", ""], [
+        ["commit", args.commit],
         ["date", info["date"]],
         ["cores (nproc)", info["cores"]],
         ["CPU", info["cpu"]],

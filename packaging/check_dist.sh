@@ -5,7 +5,8 @@
 #     Tarnwick.exe (a stripped program for <arch>), README.txt and LICENSE.txt;
 #   - README.txt and LICENSE.txt are ASCII text with CR LF line ends, at most 80 columns;
 #   - beside a win64 zip is the installer, a 64-bit program that asks for no elevation.
-# Prints what it checked; on the first failure says what was expected and exits 1.
+# Prints what it checked, with the size of each Tarnwick.exe; on the first failure says what was
+# expected and exits 1.
 #   packaging/check_dist.sh DIST
 set -uo pipefail
 
@@ -82,7 +83,8 @@ for zip in "$dist"/Tarnwick-*.zip; do
   grep -q '^MIT License' "$work/$top/$top/LICENSE.txt" &&
     grep -q '^Copyright (c) 2026 Tarnwick developers' "$work/$top/$top/LICENSE.txt" ||
     fail "LICENSE.txt of $zip is not the MIT licence of the Tarnwick developers"
-  echo "check_dist: $(basename "$zip"): $top/ with a stripped Tarnwick.exe ($machine), README.txt, LICENSE.txt"
+  size=$(wc -c <"$work/$top/$top/Tarnwick.exe" | tr -d ' ')
+  echo "check_dist: $(basename "$zip"): $top/ with a stripped Tarnwick.exe ($machine, $size bytes), README.txt, LICENSE.txt"
 done
 ((zips > 0)) || fail "no zip in $dist"
 
