@@ -2,8 +2,9 @@
 # Checks a release folder as make_dist.cmake writes it, without running anything in it:
 #   - SHA256SUMS has one line per other file, and `sha256sum -c` accepts it;
 #   - each Tarnwick-<version>-<arch>.zip holds exactly the folder of its own name with
-#     Tarnwick.exe (a stripped program for <arch>), README.txt and LICENSE.txt;
-#   - README.txt and LICENSE.txt are ASCII text with CR LF line ends, at most 80 columns;
+#     Tarnwick.exe (a stripped program for <arch>), README.txt, CHANGES.txt and LICENSE.txt;
+#   - README.txt, CHANGES.txt and LICENSE.txt are ASCII text with CR LF line ends, at most 80
+#     columns; CHANGES.txt has a section for the package's version;
 #   - beside a win64 zip is the installer, a 64-bit program that asks for no elevation.
 # Prints what it checked, with the size of each Tarnwick.exe; on the first failure says what was
 # expected and exits 1.
@@ -74,17 +75,22 @@ for zip in "$dist"/Tarnwick-*.zip; do
     *) fail "$zip is for no known architecture" ;;
   esac
   entries=$(unzip -Z1 "$zip" | grep -vx "$top/" | sort | tr '\n' ' ')
-  expected="$top/LICENSE.txt $top/README.txt $top/Tarnwick.exe "
+  expected="$top/CHANGES.txt $top/LICENSE.txt $top/README.txt $top/Tarnwick.exe "
   [[ "$entries" == "$expected" ]] || fail "$zip holds [$entries], expected [$expected]"
   unzip -q "$zip" -d "$work/$top" || fail "cannot unzip $zip"
   pe_check "$work/$top/$top/Tarnwick.exe" "$machine"
   text_check "$work/$top/$top/README.txt"
   text_check "$work/$top/$top/LICENSE.txt"
+  text_check "$work/$top/$top/CHANGES.txt"
+  version=${top#Tarnwick-}
+  version=${version%-*}
+  grep -q "^## \[$version\]" "$work/$top/$top/CHANGES.txt" ||
+    fail "CHANGES.txt of $zip has no section for version $version"
   grep -q '^MIT License' "$work/$top/$top/LICENSE.txt" &&
     grep -q '^Copyright (c) 2026 Tarnwick developers' "$work/$top/$top/LICENSE.txt" ||
     fail "LICENSE.txt of $zip is not the MIT licence of the Tarnwick developers"
   size=$(wc -c <"$work/$top/$top/Tarnwick.exe" | tr -d ' ')
-  echo "check_dist: $(basename "$zip"): $top/ with a stripped Tarnwick.exe ($machine, $size bytes), README.txt, LICENSE.txt"
+  echo "check_dist: $(basename "$zip"): $top/ with a stripped Tarnwick.exe ($machine, $size bytes), README.txt, CHANGES.txt, LICENSE.txt"
 done
 ((zips > 0)) || fail "no zip in $dist"
 

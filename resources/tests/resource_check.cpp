@@ -281,7 +281,11 @@ const DWORD storeStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MO
                          DS_3DLOOK | DS_CENTER | DS_SETFOREGROUND | DS_SYSMODAL;
 const DWORD aboutStyle = storeStyle & ~DWORD(DS_3DLOOK);
 const DWORD childStyle = WS_CHILD | WS_VISIBLE;
-const char* const aboutText = "Tarnwick Version 1.0\nTarnwick developers 2026";
+// The About box names project()'s major and minor version.
+#define TARNWICK_STRING(x) #x
+#define TARNWICK_TEXT_OF(x) TARNWICK_STRING(x)
+const char* const aboutText = "Tarnwick Version " TARNWICK_TEXT_OF(
+    TARNWICK_VERSION_MAJOR) "." TARNWICK_TEXT_OF(TARNWICK_VERSION_MINOR) "\nTarnwick developers 2026";
 
 const ExpectedDialog expectedDialogs[] = {
     {IDD_STORE,
@@ -420,10 +424,7 @@ void testAboutBoxCreates()
     if (text) {
         char got[128] = "";
         GetWindowTextA(text, got, sizeof got);
-        ok(std::strcmp(got, aboutText) == 0,
-           "About text: expected \"Tarnwick Version 1.0\\nTarnwick developers "
-           "2026\", got \"%s\"\n",
-           got);
+        ok(std::strcmp(got, aboutText) == 0, "About text: expected \"%s\", got \"%s\"\n", aboutText, got);
     }
     ok(picture != nullptr, "About box: expected a picture control, found none\n");
     if (picture) {
@@ -562,7 +563,7 @@ void testManifest()
     std::string manifest(bytes.begin(), bytes.end());
     ok(!manifest.empty(), "manifest: expected resource 1 of type 24, found none\n");
     const char* const expectedParts[] = {
-        "<assemblyIdentity type=\"win32\" name=\"tarnwick\" version=\"1.0.0.0\" "
+        "<assemblyIdentity type=\"win32\" name=\"tarnwick\" version=\"" TARNWICK_VERSION_FOUR_PARTS "\" "
         "processorArchitecture=\"" BUILD_ARCHITECTURE "\"/>",
         "<description>Tarnwick</description>",
         "<assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "

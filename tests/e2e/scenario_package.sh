@@ -90,7 +90,7 @@ location=$(reg_value "$uninstall_key" InstallLocation)
   e2e_fail "installed into \"$location\", expected \"$local_appdata\\Programs\\Tarnwick\""
 install_dir=$(unix_path "$location")
 e2e_check "the program, the guide, the licence and the uninstaller in the install folder" \
-  e2e_folder_holds "$install_dir" LICENSE.txt README.txt Tarnwick.exe Uninstall.exe
+  e2e_folder_holds "$install_dir" CHANGES.txt LICENSE.txt README.txt Tarnwick.exe Uninstall.exe
 e2e_check "the Startup shortcut" test -f "$(unix_path "$startup_lnk")"
 e2e_check "the Start-menu shortcut" test -f "$(unix_path "$programs_lnk")"
 
