@@ -145,27 +145,6 @@ void registerAll()
 // check, and measures nothing worth keeping.
 int main(int argc, char** argv)
 {
-    std::string minTime = "--benchmark_min_time=0.01";
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0)
-            args.insert(args.begin() + 1, minTime.data());
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-
     tarnwick::bench::registerAll();
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 2;
-    tarnwick::bench::CheckingReporter reporter;
-    std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (ran == 0 || reporter.reported == 0) {
-        std::fprintf(stderr, "no benchmark ran\n");
-        return 1;
-    }
-    return reporter.failed ? 1 : 0;
+    return tarnwick::bench::runBenchmarks(argc, argv, {"--benchmark_min_time=0.01"});
 }

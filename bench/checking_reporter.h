@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace tarnwick::bench {
@@ -29,5 +31,34 @@ public:
     std::size_t reported = 0;
     bool failed = false;
 };
+
+// The whole of a benchmark program's main: runs the registered benchmarks with the checking
+// reporter and ends with 1 when one failed its check or none ran. "--smoke" stands for the
+// arguments in `smoke`, put ahead of the others so that a filter given with it still wins.
+inline int runBenchmarks(int argc, char** argv, std::vector<std::string> smoke)
+{
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            for (auto it = smoke.rbegin(); it != smoke.rend(); ++it)
+                args.insert(args.begin() + 1, it->data());
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    CheckingReporter reporter;
+    std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (ran == 0 || reporter.reported == 0) {
+        std::fprintf(stderr, "no benchmark ran\n");
+        return 1;
+    }
+    return reporter.failed ? 1 : 0;
+}
 
 } // namespace tarnwick::bench

@@ -295,31 +295,9 @@ void registerAll()
 // passes its own checks, and measures nothing worth keeping.
 int main(int argc, char** argv)
 {
-    // Timed in wall time, the saves carry a "/real_time" suffix.
-    std::string filter = "--benchmark_filter=(/1000(/real_time)?$|^getPoint/|^getText/)";
-    std::string minTime = "--benchmark_min_time=0.01";
-    std::vector<char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) {
-            // Ahead of the other arguments, so that a filter given with --smoke still wins.
-            args.insert(args.begin() + 1, {filter.data(), minTime.data()});
-        } else {
-            args.push_back(argv[i]);
-        }
-    }
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-
     tarnwick::bench::registerAll();
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 2;
-    tarnwick::bench::CheckingReporter reporter;
-    std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (ran == 0 || reporter.reported == 0) {
-        std::fprintf(stderr, "no benchmark ran\n");
-        return 1;
-    }
-    return reporter.failed ? 1 : 0;
+    // Timed in wall time, the saves carry a "/real_time" suffix.
+    return tarnwick::bench::runBenchmarks(
+        argc, argv,
+        {"--benchmark_filter=(/1000(/real_time)?$|^getPoint/|^getText/)", "--benchmark_min_time=0.01"});
 }
