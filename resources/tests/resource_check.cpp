@@ -2,12 +2,12 @@
 // Linked with the program's resources; every failed check prints what was expected and what
 // came back, and the exit code is the number of failures.
 
+#include "checks.h"
 #include "resource.h"
 #include "tarnwick_version.h"
 
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,23 +15,8 @@
 
 namespace {
 
-int failures = 0;
-int checks = 0;
-
-#define ok(condition, ...) check((condition), __FILE__, __LINE__, __VA_ARGS__)
-
-void check(bool condition, const char* file, int line, const char* format, ...)
-{
-    ++checks;
-    if (condition)
-        return;
-    ++failures;
-    std::printf("%s:%d: Test failed: ", file, line);
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-}
+using tarnwick::checks::checks;
+using tarnwick::checks::failures;
 
 const WORD englishUk = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK);
 const LPCSTR manifestType = MAKEINTRESOURCEA(24);

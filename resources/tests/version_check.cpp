@@ -6,9 +6,10 @@
 // Every failed check prints what was expected and what came back; the exit code is 1 when any
 // failed.
 
+#include "checks.h"
+
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,23 +17,8 @@
 
 namespace {
 
-int failures = 0;
-int checks = 0;
-
-#define ok(condition, ...) check((condition), __FILE__, __LINE__, __VA_ARGS__)
-
-void check(bool condition, const char* file, int line, const char* format, ...)
-{
-    ++checks;
-    if (condition)
-        return;
-    ++failures;
-    std::printf("%s:%d: Test failed: ", file, line);
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-}
+using tarnwick::checks::checks;
+using tarnwick::checks::failures;
 
 // The version in the four parts of Windows' version information; missing parts are 0.
 std::vector<unsigned> fourParts(const std::string& version)
