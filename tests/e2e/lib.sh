@@ -178,9 +178,9 @@ CONFIG
 # primary), DUMMY1 and on; every other output is switched off. Wine reads the layout when its
 # session starts: set it before the first Windows program, or after e2e_end_wine_session.
 e2e_set_monitors() {
-  local arguments=() spec size mode number=0 modeline
-  for spec; do
-    size=${spec%%+*}
+  local arguments=() monitor size mode number=0 modeline
+  for monitor; do
+    size=${monitor%%+*}
     # gtf prints 'Modeline "1680x1050_60.00" 147.14 ...'; the name without its quotes.
     modeline=$(gtf ${size/x/ } 60 | sed -n 's/^ *Modeline *"\([^"]*\)"/\1/p')
     [[ -n "$modeline" ]] || e2e_fail "no display mode for $size"
@@ -188,7 +188,7 @@ e2e_set_monitors() {
     # Made and added again when a layout repeats a size: xrandr then only says it has it.
     xrandr --newmode $modeline 2>/dev/null
     xrandr --addmode "DUMMY$number" "$mode" 2>/dev/null
-    arguments+=(--output "DUMMY$number" --mode "$mode" --pos "$(sed 's/^+//; s/+/x/' <<<"${spec#"$size"}")")
+    arguments+=(--output "DUMMY$number" --mode "$mode" --pos "$(sed 's/^+//; s/+/x/' <<<"${monitor#"$size"}")")
     ((number == 0)) && arguments+=(--primary)
     number=$((number + 1))
   done
