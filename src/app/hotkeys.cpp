@@ -88,17 +88,8 @@ void onHotKey(AppState& state, WPARAM id)
         showPopupForKey(state);
         return;
     }
-    if (!putBackTarget(state))
+    if (!applyByName(state))
         MessageBeep(MB_OK); // a key that does nothing would seem dead
-}
-
-bool putBackTarget(AppState& state)
-{
-    const Placement* placement = placementForTitle(state.placements, state.currentName);
-    if (!placement || !state.target || !IsWindow(state.target))
-        return false;
-    applyPlacement(state, *placement);
-    return true;
 }
 
 std::string firstStartHint(const KeyChord& menuKey)

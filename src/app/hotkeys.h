@@ -36,10 +36,6 @@ void unregisterHotKeys(const AppState& state);
 // back, with the default beep when no placement has its title. Nothing while the popup is open.
 void onHotKey(AppState& state, WPARAM id);
 
-// Puts the target into the placement of its title. False, with nothing moved, when there is no
-// such placement or no live target.
-bool putBackTarget(AppState& state);
-
 // The balloon text of a first start, naming the menu key in use, if any.
 std::string firstStartHint(const KeyChord& menuKey);
 

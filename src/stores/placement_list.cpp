@@ -121,10 +121,13 @@ const Placement* placementForTitle(const PlacementList& placements, std::string_
     return found == placements.end() ? nullptr : &*found;
 }
 
-void applyByName(AppState& state)
+bool applyByName(AppState& state)
 {
-    if (const Placement* placement = placementForTitle(state.placements, state.currentName))
-        applyPlacement(state, *placement);
+    const Placement* placement = placementForTitle(state.placements, state.currentName);
+    if (!placement || !state.target || !IsWindow(state.target))
+        return false;
+    applyPlacement(state, *placement);
+    return true;
 }
 
 } // namespace tarnwick

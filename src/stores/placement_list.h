@@ -61,7 +61,8 @@ void moveOntoPlacement(HWND window, const Placement& placement);
 // title's placement name, byte for byte; null when there is none.
 const Placement* placementForTitle(const PlacementList& placements, std::string_view title);
 
-// Applies the placement of the target's title, if any.
-void applyByName(AppState& state);
+// Applies the placement of the target's title. False, with nothing moved, when there is no such
+// placement or no live target.
+bool applyByName(AppState& state);
 
 } // namespace tarnwick

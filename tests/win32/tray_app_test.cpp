@@ -423,7 +423,7 @@ TEST(Keys, PutBackKeyTakesTheWindowInFrontEvenUnderThePointerAndMovesItToItsTitl
     ForeignWindow unknown("Unknown", {100, 80, 500, 380});
     hotKey(state, applyHotKey, {300, 200});
     EXPECT_EQ(unknown.handle(), state.target);
-    EXPECT_FALSE(putBackTarget(state));
+    EXPECT_FALSE(applyByName(state));
     EXPECT_EQ((RECT{100, 80, 500, 380}), windowRect(unknown.handle()));
 
     // Tarnwick's own window in front: the target stays, and goes back to its own placement.
