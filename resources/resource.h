@@ -14,3 +14,12 @@
 #define ID_STORE 40005
 #define ID_REMOVE 40007
 #define ID_APPLY_ON_OPEN 40008
+
+#ifndef RC_INVOKED
+// The apply entry of the placement at position i has command ID_APPLY_BASE + i, its remove entry
+// ID_REMOVE_BASE + i. Remove commands have room for 1,000 positions before they would reach the
+// apply range, so only placements 0 to 999 have menu entries.
+inline constexpr unsigned ID_APPLY_BASE = 50000;
+inline constexpr unsigned ID_REMOVE_BASE = 49000;
+inline constexpr int menuPlacementLimit = 1000;
+#endif

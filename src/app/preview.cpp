@@ -1,7 +1,7 @@
 #include "app/preview.h"
 
 #include "app/app_state.h"
-#include "stores/placement_menus.h"
+#include "resources/resource.h"
 
 #include <memory>
 #include <type_traits>

@@ -2,6 +2,8 @@
 // submenu, kept numbered by list position.
 #pragma once
 
+#include "resources/resource.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,15 +13,8 @@ namespace tarnwick {
 struct AppState;
 struct Placement;
 
-// The apply entry of the placement at position i has command ID_APPLY_BASE + i, its remove entry
-// ID_REMOVE_BASE + i.
-inline constexpr UINT ID_APPLY_BASE = 50000;
-inline constexpr UINT ID_REMOVE_BASE = 49000;
-
-// Remove commands have room for 1,000 positions before they would reach the apply range, so
-// only placements 0 to 999 have menu entries. Later ones stay in the list and in the file and
-// get their entries when removals move them down.
-inline constexpr int menuPlacementLimit = 1000;
+// Only placements 0 to menuPlacementLimit - 1 have menu entries (resources/resource.h). Later ones
+// stay in the list and in the file and get their entries when removals move them down.
 
 // "name (left,top) widthxheight", cut to 79 characters.
 std::string placementLabel(const Placement& placement);
