@@ -6,7 +6,6 @@ AppState::AppState() = default;
 
 AppState::~AppState()
 {
-    endApplyOnOpen(*this);
     if (trayIcon)
         Shell_NotifyIconA(NIM_DELETE, trayIcon.get());
 }

@@ -4,8 +4,9 @@
 
 #include "app/apply_on_open.h"
 #include "app/desktop.h"
+#include "app/owners.h"
 #include "settings/key_text.h"
-#include "stores/placement_list.h"
+#include "stores/placement_store.h"
 
 #include <memory>
 #include <string>
@@ -19,8 +20,7 @@ struct AppState {
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
 
-    PlacementList placements;
-    PlacementIndex placementIndex; // the placements' names, kept in step with the list
+    PlacementStore placements;
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // hidden tool window: message receiver, popup owner, preview frame
     HWND target = nullptr; // the remembered foreground window
@@ -34,6 +34,7 @@ struct AppState {
     std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
     bool popupOpen = false;       // the popup is being tracked
     KeyChord menuKey;             // the menu key in use; no key when it is off or unusable
+    OwnedHotKey hotKeys[2];       // the menu key and the put-back key, while registered
     ApplyOnOpen applyOnOpen;
 };
 

@@ -1,19 +1,23 @@
 #include "app/apply_on_open.h"
 
 #include "app/app_state.h"
-#include "app/main.h"
+#include "app/failure_boundary.h"
+#include "app/placements.h"
+#include "app/window_gate.h"
 #include "resources/resource.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 namespace tarnwick {
 
 namespace {
 
 constexpr DWORD watchedEvents[] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE};
-static_assert(std::size(watchedEvents) == sizeof(ApplyOnOpen::hooks) / sizeof(HWINEVENTHOOK));
+static_assert(std::size(watchedEvents) == std::extent_v<decltype(ApplyOnOpen::hooks)>);
 
 bool isWatchedEvent(DWORD event)
 {
@@ -43,36 +47,23 @@ void hook(ApplyOnOpen& option)
             continue;
         // Out of context: the events come to this thread's message loop, and our own windows
         // are left out from the start.
-        option.hooks[i] = SetWinEventHook(watchedEvents[i], watchedEvents[i], nullptr, onWindowEvent, 0, 0,
-                                          WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-        checkWin32(option.hooks[i]);
+        option.hooks[i].reset(SetWinEventHook(watchedEvents[i], watchedEvents[i], nullptr, onWindowEvent, 0,
+                                              0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
+        checkWin32(option.hooks[i].get());
     }
 }
 
 void unhook(ApplyOnOpen& option)
 {
-    for (HWINEVENTHOOK& hook : option.hooks) {
-        if (hook)
-            UnhookWinEvent(hook);
-        hook = nullptr;
-    }
+    for (OwnedWinEventHook& hook : option.hooks)
+        hook.reset();
 }
 
-// A window that may be put into a placement: shown (a hidden one is placed when it is shown),
-// neither minimized nor maximized (the program or the user chose that), no tool window, and none
-// of Tarnwick's own.
+// A window that may be put into a placement: one the user works in (a hidden one is placed when
+// it is shown), and not maximized (the program or the user chose that).
 bool mayPlace(HWND window)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return IsWindowVisible(window) && !IsIconic(window) && !IsZoomed(window) &&
-           !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && process != GetCurrentProcessId();
-}
-
-// A window without a title names no placement: menus, tooltips and splash screens have none.
-bool hasTitle(const std::string& title)
-{
-    return title.find_first_not_of(" \t\r\n") != std::string::npos;
+    return isWorkWindow(window) && !IsZoomed(window);
 }
 
 void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, LONG child)
@@ -88,10 +79,7 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         return;
     // GetWindowTextA sends no message to another process's window: a hung program cannot hold
     // us up.
-    const std::string title = windowTitle(window);
-    if (!hasTitle(title))
-        return;
-    const std::size_t* position = findPlacement(state.placementIndex, title);
+    const auto position = state.placements.find(windowTitle(window));
     if (!position)
         return;
     moveOntoPlacement(window, state.placements[*position]);
@@ -121,11 +109,6 @@ void toggleApplyOnOpen(AppState& state)
     SettingsTable& table = settingsTable();
     table.eraseKey(applyOnOpenKey);
     table.add(applyOnOpenKey, state.applyOnOpen.on ? "yes" : "no");
-}
-
-void endApplyOnOpen(AppState& state)
-{
-    unhook(state.applyOnOpen);
 }
 
 void CALLBACK onWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)

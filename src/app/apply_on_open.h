@@ -3,6 +3,7 @@
 // the front, once while it lives.
 #pragma once
 
+#include "app/owners.h"
 #include "app/placed_windows.h"
 
 #include <windows.h>
@@ -11,19 +12,16 @@ namespace tarnwick {
 
 struct AppState;
 
-// The option's line in the settings file: "applyonopen: yes" turns it on; a missing line or any
-// other value leaves it off.
-inline constexpr const char* applyOnOpenKey = "applyonopen";
-
 struct ApplyOnOpen {
     bool on = false;
     // One hook per event (creation, showing, a new title), set only while the option is on; a
     // range would bring every window move and focus change as well.
-    HWINEVENTHOOK hooks[3] = {};
+    OwnedWinEventHook hooks[3];
     PlacedWindows placed;
 };
 
-// At start-up: the option as the settings table holds it, with its hooks and its check mark. The
+// At start-up: the option as the settings table's "applyonopen" line holds it ("yes" turns it on;
+// a missing line or any other value leaves it off), with its hooks and its check mark. The
 // table's line is left as it was.
 void loadApplyOnOpen(AppState& state);
 
@@ -32,9 +30,6 @@ void setApplyOnOpen(AppState& state, bool on);
 
 // The "Apply on open" item: turns the option over and writes its line into the settings table.
 void toggleApplyOnOpen(AppState& state);
-
-// Removes the hooks, at exit.
-void endApplyOnOpen(AppState& state);
 
 // The hooks' callback, for a window that was created, shown or renamed: puts it into the
 // placement of its title, if it may be moved and has not been put back before.

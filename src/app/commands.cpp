@@ -3,9 +3,12 @@
 #include "app/app_state.h"
 #include "app/apply_on_open.h"
 #include "app/dialogs.h"
+#include "app/failure_boundary.h"
 #include "app/main.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
 #include "resources/resource.h"
-#include "stores/placement_menus.h"
+#include "settings/settings_keys.h"
 
 #include <string>
 #include <vector>
@@ -113,8 +116,7 @@ void storeCommand(AppState& state)
     // open box, its loop hands back a default result that nobody chose.
     if (!request.confirmed || runAbandoned())
         return;
-    appendPlacement(state.placements, Placement{placementName(request.name), request.rect});
-    addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
+    storePlacement(state, Placement{placementName(request.name), request.rect});
     saveAfterChange(state);
 }
 

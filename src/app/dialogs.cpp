@@ -1,7 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/app_state.h"
-#include "app/main.h"
+#include "app/failure_boundary.h"
 #include "resources/resource.h"
 
 #include <boost/lexical_cast.hpp>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/key_text.h"
+#include "settings/settings_keys.h"
 
 #include <windows.h>
 
@@ -16,30 +17,20 @@ struct AppState;
 inline constexpr int menuHotKey = 1;
 inline constexpr int applyHotKey = 2;
 
-// The settings file's lines for the keys, and what a missing line means.
-inline constexpr const char* menuKeySetting = "menukey";
-inline constexpr const char* applyKeySetting = "applykey";
+// What a missing line of a key in the settings file means.
 inline constexpr const char* defaultMenuKey = "Win+Alt+W";
 inline constexpr const char* defaultApplyKey = "Win+Alt+P";
 
 // The text of a key line: its first value in the settings table, or the default.
 std::string keyText(const char* setting, const char* defaultText);
 
-// Registers both keys on the hidden window (again, when they were registered before). A key that
-// cannot be used is left off, and one "Tarnwick" warning box names each such key and why.
+// Registers both keys on the hidden window (again, when they were registered before); each is
+// given back when the application record lets go of it. A key that cannot be used is left off,
+// and one "Tarnwick" warning box names each such key and why.
 void registerHotKeys(AppState& state);
-
-// Gives both keys back to the system.
-void unregisterHotKeys(const AppState& state);
 
 // WM_HOTKEY: the window in front becomes the target; then the popup opens at it, or it is put
 // back, with the default beep when no placement has its title. Nothing while the popup is open.
 void onHotKey(AppState& state, WPARAM id);
-
-// The balloon text of a first start, naming the menu key in use, if any.
-std::string firstStartHint(const KeyChord& menuKey);
-
-// Shows the first-start balloon from the tray icon.
-void showFirstStartHint(const AppState& state);
 
 } // namespace tarnwick

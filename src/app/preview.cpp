@@ -1,19 +1,13 @@
 #include "app/preview.h"
 
 #include "app/app_state.h"
+#include "app/owners.h"
+#include "app/placements.h"
 #include "resources/resource.h"
-
-#include <memory>
-#include <type_traits>
 
 namespace tarnwick {
 
 namespace {
-
-struct RegionDeleter {
-    void operator()(HRGN region) const { DeleteObject(region); }
-};
-using OwnedRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
 
 // The frame is our own window: a synchronous move, repainted.
 void moveFrameOnto(HWND frame, const RECT& rect)

@@ -2,10 +2,9 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
+#include "app/tray_icon.h"
+#include "app/window_gate.h"
 #include "resources/resource.h"
-#include "stores/placement_menus.h"
-
-#include <dwmapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +14,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::size_t tooltipLimit = 63;
 constexpr std::size_t storeNameLimit = 120;
 
 } // namespace
@@ -23,19 +21,11 @@ constexpr std::size_t storeNameLimit = 120;
 std::string tooltipText(const std::string& title)
 {
     std::string tip = "Tarnwick - store [" + title + "]";
-    if (tip.size() > tooltipLimit) {
-        tip.resize(tooltipLimit);
-        tip[tooltipLimit - 1] = ']';
+    if (tip.size() > trayTipLimit) {
+        tip.resize(trayTipLimit);
+        tip[trayTipLimit - 1] = ']';
     }
     return tip;
-}
-
-void setTrayTip(NOTIFYICONDATAA& icon, std::string_view tip)
-{
-    static_assert(sizeof icon.szTip > tooltipLimit);
-    std::size_t length = std::min(tip.size(), tooltipLimit);
-    std::memcpy(icon.szTip, tip.data(), length);
-    icon.szTip[length] = '\0';
 }
 
 std::string storeItemText(const std::string& name)
@@ -63,34 +53,11 @@ bool isUnderPointer(HWND window)
            window == topLevelWindowAt(now);
 }
 
-bool hasClass(HWND window, const char* className)
-{
-    char name[64] = {};
-    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
-}
-
-// The windows of the shell that are in front without being what the user works in: the desktop,
-// with the "WorkerW" windows that draw the wallpaper, and the taskbars with the notification
-// area's overflow flyout.
-bool isShellWindow(HWND window)
-{
-    static const char* const shellClasses[] = {"WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
-                                               "NotifyIconOverflowWindow",
-                                               "TopLevelWindowForOverflowXamlIsland"};
-    return window == GetDesktopWindow() || window == GetShellWindow() ||
-           std::any_of(std::begin(shellClasses), std::end(shellClasses),
-                       [&](const char* name) { return hasClass(window, name); });
-}
-
 // Windows that never become the target, whatever brought the user to Tarnwick: its own (the
 // hidden window, its dialogs) and the shell's.
 bool isOwnOrShellWindow(HWND window)
 {
-    if (!window)
-        return false;
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId() || isShellWindow(window);
+    return window && (isOwnWindow(window) || isShellWindow(window));
 }
 
 // For the icon's own messages, also the window that hosts the icon, which takes the activation
@@ -101,36 +68,12 @@ bool isNeverTheTarget(HWND window)
     return window && (isOwnOrShellWindow(window) || isUnderPointer(window));
 }
 
-// Hidden by the system though visible to the window manager: on another virtual desktop, or a
-// suspended app. dwmapi.dll is loaded by hand, from the system folder only, so that the program
-// imports nothing beyond the libraries every process has.
-bool isCloaked(HWND window)
-{
-    using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
-    static const GetAttribute getAttribute = []() -> GetAttribute {
-        HMODULE dwm = LoadLibraryExA("dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        FARPROC found = dwm ? GetProcAddress(dwm, "DwmGetWindowAttribute") : nullptr;
-        return reinterpret_cast<GetAttribute>(reinterpret_cast<void*>(found));
-    }();
-    DWORD cloaked = 0;
-    return getAttribute && SUCCEEDED(getAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) &&
-           cloaked != 0;
-}
-
-// A window a user works in: shown, not minimized or cloaked, no tool window, with a title.
-bool isWorkWindow(HWND window)
-{
-    return IsWindowVisible(window) && !IsIconic(window) &&
-           !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && !windowTitle(window).empty() &&
-           !isNeverTheTarget(window) && !isCloaked(window);
-}
-
 // The topmost window a user works in: the one they were in before they reached for the icon,
 // when what is in front now is the taskbar's flyout, the tray or Tarnwick.
 HWND topWorkWindow()
 {
     for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-        if (isWorkWindow(window))
+        if (isWorkWindow(window) && !isUnderPointer(window))
             return window;
     return nullptr;
 }

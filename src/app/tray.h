@@ -11,14 +11,8 @@ namespace tarnwick {
 
 struct AppState;
 
-// The tray callback message.
-inline constexpr UINT WM_TRAYNOTIFY = WM_USER + 1;
-
 // "Tarnwick - store [title]", cut to the tooltip's 63 characters with the bracket kept.
 std::string tooltipText(const std::string& title);
-
-// Writes `tip` into the icon record's tooltip, cut to the 63 characters it holds.
-void setTrayTip(NOTIFYICONDATAA& icon, std::string_view tip);
 
 // "Store: " and at most the first 120 characters of the name.
 std::string storeItemText(const std::string& name);

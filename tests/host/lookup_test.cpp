@@ -1,12 +1,17 @@
-// The name index against the walk over the list that it replaces, through adds and removals, and
-// the set of windows put back, which must not grow without limit.
+// The placement store against the plain rule it keeps (the oldest placement whose name is the
+// title's placement name), through adds, removals and new rectangles; the names it makes; its
+// lines in the settings table; and the set of windows put back, which must not grow without limit.
 #include "app/placed_windows.h"
+#include "settings/settings_table.h"
 #include "stores/placement_index.h"
+#include "stores/placement_store.h"
+#include "stores/placement_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -15,50 +20,95 @@
 namespace {
 
 using tarnwick::PlacedWindows;
-using tarnwick::PlacementIndex;
+using tarnwick::Placement;
+using tarnwick::PlacementStore;
 
-struct Named {
-    std::string name;
-};
-
-// The answer of the walk: the first placement whose name is the title's placement name.
-const std::size_t* walkFor(const std::vector<Named>& list, const std::string& title, std::size_t& at)
+// The rule, walked over the list: the first placement whose name is the title's placement name.
+std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title)
 {
     const std::string name = tarnwick::placementName(title);
-    auto found = std::find_if(list.begin(), list.end(), [&](const Named& p) { return p.name == name; });
-    at = static_cast<std::size_t>(found - list.begin());
-    return found == list.end() ? nullptr : &at;
+    auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) { return p.name == name; });
+    if (found == store.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - store.begin());
 }
 
-TEST(PlacementIndex, AnswersAsTheWalkOverTheListThroughAddsAndRemovals)
+TEST(PlacementName, IsOneLineWithoutBlanksAtItsEnds)
+{
+    struct Case {
+        std::string text, name;
+    };
+    const Case cases[] = {
+        {"Editor", "Editor"},
+        {"  Spaced", "Spaced"},
+        {"\tTabbed\t ", "Tabbed"},
+        {"Two\r\nLines", "Two  Lines"},
+        {"Line1\r\nLine2\nLine3\rEnd", "Line1  Line2 Line3 End"},
+        {"\r\nWrapped\r\n", "Wrapped"},
+        {"Inner  \t spaces", "Inner  \t spaces"},
+        {" \t\r\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.name, tarnwick::placementName(c.text)) << "from \"" << c.text << "\"";
+}
+
+TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
 {
     const std::vector<std::string> names = {"Mail", "Editor", "Chat", "", "Two  lines"};
     const std::vector<std::string> titles = {"Mail",         "Editor",  "Chat", "",
                                              "Two\r\nlines", " Mail\t", "mail", "Other"};
     std::mt19937 random(20261214);
-    std::vector<Named> list;
-    PlacementIndex index;
+    PlacementStore store;
     for (int step = 0; step < 2000; ++step) {
         // Adds win slightly, so the list grows to a few dozen with many names repeated.
-        if (list.empty() || random() % 100 < 55) {
-            list.push_back({names[random() % names.size()]});
-            tarnwick::indexPlacement(index, list.back().name, list.size() - 1);
+        const unsigned roll = random() % 100;
+        if (store.empty() || roll < 55) {
+            const long n = static_cast<long>(step);
+            store.add({names[random() % names.size()], {n, n, n + 10, n + 10}});
+        } else if (roll < 90) {
+            store.removeAt(random() % (store.size() + 1)); // one past the end changes nothing
         } else {
-            std::size_t position = random() % list.size();
-            std::string removed = list[position].name;
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
-            tarnwick::unindexPlacement(index, list, position, removed);
+            store.setRect(random() % store.size(), {1, 2, 3, 4});
         }
         for (const std::string& title : titles) {
-            std::size_t at = 0;
-            const std::size_t* walked = walkFor(list, title, at);
-            const std::size_t* indexed = tarnwick::findPlacement(index, title);
-            ASSERT_EQ(walked != nullptr, indexed != nullptr) << "step " << step << ", \"" << title << "\"";
-            if (walked) {
-                ASSERT_EQ(*walked, *indexed) << "step " << step << ", \"" << title << "\"";
-            }
+            ASSERT_EQ(walkFor(store, title), store.find(title)) << "step " << step << ", \"" << title << "\"";
         }
     }
+}
+
+TEST(PlacementTable, PlacementsGoIntoTheTableAndComeBackAsTheyWere)
+{
+    tarnwick::SettingsTable table;
+    table.add("other", "kept");
+    PlacementStore store;
+    store.add({"Editor", {10, 20, 810, 620}});
+    store.add({"Negative", {-1920, -5, -10, 1075}});
+    store.add({"Editor", {0, 0, 1, 1}});
+    tarnwick::writePlacements(table, store);
+    EXPECT_EQ(3u, table.count("name"));
+    EXPECT_EQ(1u, table.count("other")) << "other lines stay";
+
+    PlacementStore loaded;
+    loaded.add({"stale", {}});
+    tarnwick::readPlacements(table, loaded);
+    ASSERT_EQ(store.size(), loaded.size());
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        EXPECT_EQ(store[i].name, loaded[i].name) << "placement " << i;
+        EXPECT_EQ(store[i].rect.left, loaded[i].rect.left) << "placement " << i;
+        EXPECT_EQ(store[i].rect.bottom, loaded[i].rect.bottom) << "placement " << i;
+    }
+    EXPECT_EQ(std::optional<std::size_t>(0), loaded.find("Editor"))
+        << "the oldest of a name, indexed on load";
+
+    // A name whose corners are missing or unreadable (a file edited by hand) sits at (0,0).
+    tarnwick::SettingsTable partial;
+    partial.add("name", "Only a name");
+    partial.add("tl", "(five,6)");
+    tarnwick::readPlacements(partial, loaded);
+    ASSERT_EQ(1u, loaded.size());
+    EXPECT_EQ(0, loaded[0].rect.left);
+    EXPECT_EQ(0, loaded[0].rect.right);
 }
 
 // Windows are numbers here; the live ones are in a set, and every question about one is counted.

@@ -8,10 +8,11 @@
 // caused once awaitWindowThread() returns.
 #include "app/apply_on_open.h"
 #include "app/commands.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
-#include "stores/placement_menus.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,7 @@ using test::startedApp;
 
 void store(AppState& state, const std::string& name, const RECT& rect)
 {
-    appendPlacement(state.placements, Placement{name, rect});
-    addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
+    storePlacement(state, Placement{name, rect});
 }
 
 bool itemChecked(const AppState& state)
@@ -115,8 +115,8 @@ TEST(ApplyOnOpen, NothingMovesWhileTheOptionIsOff)
     dispatchCommand(state, ID_APPLY_ON_OPEN);
     dispatchCommand(state, ID_APPLY_ON_OPEN);
     ASSERT_FALSE(state.applyOnOpen.on);
-    for (HWINEVENTHOOK hook : state.applyOnOpen.hooks)
-        EXPECT_EQ(nullptr, hook);
+    for (const auto& hook : state.applyOnOpen.hooks)
+        EXPECT_EQ(nullptr, hook.get());
     ForeignWindow window("Left alone", opened, Opening::background);
     EXPECT_EQ(opened, settledRect(window.handle())) << "turned off";
     windowEvent(window.handle(), EVENT_OBJECT_SHOW);
@@ -194,38 +194,6 @@ TEST(ApplyOnOpen, TheCallbackPlacesAWindowOnceWhenItIsShownOrGetsTheTitle)
     EXPECT_EQ(opened, settledRect(renamed)) << "an event for a part of the window, not the window";
     windowEvent(renamed, EVENT_OBJECT_NAMECHANGE);
     EXPECT_EQ(report, test::awaitWindowRect(renamed, report)) << "renamed";
-}
-
-TEST(ApplyOnOpen, TheIndexFindsWhatTheDoubleClickFindsThroughLoadStoreAndRemove)
-{
-    AppState& state = startedApp();
-    for (const char* name : {"A", "B", "A", "C", "B"}) {
-        settingsTable().add("name", name);
-        settingsTable().add("tl", "(0,0)");
-        settingsTable().add("br", "(1,1)");
-    }
-    loadPlacements(state);
-    test::TestWindow target("Two\r\nlines ", {10, 20, 110, 220});
-    state.target = target.handle();
-    state.currentName = "Two\r\nlines ";
-    test::driveNextDialog(test::DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
-    const std::vector<std::string> titles = {"A", "B", "C", " A\t", "Two  lines", "Two\r\nlines", "D", ""};
-    auto expectSameAnswers = [&](const char* after) {
-        for (const std::string& title : titles) {
-            const Placement* scanned = placementForTitle(state.placements, title);
-            const std::size_t* indexed = findPlacement(state.placementIndex, title);
-            ASSERT_EQ(scanned != nullptr, indexed != nullptr) << after << ": \"" << title << "\"";
-            if (scanned) {
-                EXPECT_EQ(static_cast<std::size_t>(scanned - state.placements.data()), *indexed)
-                    << after << ": \"" << title << "\"";
-            }
-        }
-    };
-    expectSameAnswers("load and Store");
-    for (unsigned position : {0u, 2u, 3u, 0u}) {
-        dispatchCommand(state, ID_REMOVE_BASE + position);
-        expectSameAnswers(("Remove " + std::to_string(position)).c_str());
-    }
 }
 
 TEST(ApplyOnOpen, TheItemAndTheFileLineFollowAToggleAndSurviveARestart)

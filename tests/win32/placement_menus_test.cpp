@@ -1,10 +1,11 @@
 // The placements' menu entries, their labels and numbers, loading them from the settings table
 // and moving a real window onto one.
 #include "app/commands.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
-#include "stores/placement_menus.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
 TEST(PlacementMenus, EntriesShowANameCharacterForCharacter)
 {
     AppState& state = startedApp();
-    appendPlacement(state.placements, Placement{"Q&A\tNotes", {10, 20, 810, 620}});
+    state.placements.add(Placement{"Q&A\tNotes", {10, 20, 810, 620}});
     addPlacementEntries(state, 0);
     for (auto [menu, command] :
          {std::pair{state.popupMenu, ID_APPLY_BASE}, std::pair{state.removeMenu, ID_REMOVE_BASE}}) {
@@ -140,7 +141,7 @@ TEST(PlacementMenus, RemovalRenumbersLaterEntriesAndStoreGoesOnTop)
     std::vector<MenuItem> remove = {{49001, "Chat (1,2) 2x2"}, {49000, "Mail (0,0) 640x480"}};
     EXPECT_EQ(remove, menuItems(state.removeMenu));
 
-    appendPlacement(state.placements, Placement{"Notes", {5, 5, 15, 25}});
+    state.placements.add(Placement{"Notes", {5, 5, 15, 25}});
     addPlacementEntries(state, 2);
     EXPECT_EQ((MenuItem{50002, "Notes (5,5) 10x20"}), menuItems(state.popupMenu)[0]);
     EXPECT_EQ((MenuItem{49002, "Notes (5,5) 10x20"}), menuItems(state.removeMenu)[0]);
@@ -174,8 +175,8 @@ TEST(PlacementList, SaveWritesGroupedLinesAndKeepsOtherKeys)
 {
     AppState& state = startedApp();
     settingsTable().add("other", "kept");
-    appendPlacement(state.placements, Placement{"Editor", {10, 20, 810, 620}});
-    appendPlacement(state.placements, Placement{"Mail", {0, 0, 640, 480}});
+    state.placements.add(Placement{"Editor", {10, 20, 810, 620}});
+    state.placements.add(Placement{"Mail", {0, 0, 640, 480}});
     savePlacements(state);
     const std::string expected = "br: (810,620)\r\nbr: (640,480)\r\nname: Editor\r\nname: Mail\r\n"
                                  "other: kept\r\ntl: (10,20)\r\ntl: (0,0)\r\n";
@@ -197,9 +198,9 @@ TEST(PlacementList, ApplyMovesTheTargetAndByNameTakesTheFirstExactMatch)
     AppState& state = startedApp();
     test::TestWindow window("Apply target");
     state.target = window.handle();
-    appendPlacement(state.placements, Placement{"Other", {50, 60, 350, 260}});
-    appendPlacement(state.placements, Placement{"Mail", {100, 80, 500, 380}});
-    appendPlacement(state.placements, Placement{"Mail", {0, 0, 300, 300}});
+    state.placements.add(Placement{"Other", {50, 60, 350, 260}});
+    state.placements.add(Placement{"Mail", {100, 80, 500, 380}});
+    state.placements.add(Placement{"Mail", {0, 0, 300, 300}});
 
     applyPlacement(state, state.placements[0]);
     const RECT first{50, 60, 350, 260};
@@ -242,7 +243,7 @@ TEST(PlacementList, ApplyBringsAMinimizedOrMaximizedTargetBackToNormalExactlyOnT
         state.target = c.foreign ? foreign->handle() : own->handle();
         for (int show : c.shows)
             ShowWindow(state.target, show);
-        appendPlacement(state.placements, Placement{"Here", placement});
+        state.placements.add(Placement{"Here", placement});
         applyPlacement(state, state.placements[0]);
         EXPECT_EQ(placement, test::awaitWindowRect(state.target, placement)) << c.what;
         EXPECT_FALSE(IsIconic(state.target)) << c.what;
@@ -275,7 +276,7 @@ TEST(PlacementList, APlacementOnNoMonitorGoesIntoTheNearestWorkAreaAndStaysAsSto
         AppState& state = startedApp();
         test::TestWindow window("Off screen");
         state.target = window.handle();
-        appendPlacement(state.placements, Placement{"Gone", c.stored});
+        state.placements.add(Placement{"Gone", c.stored});
         addPlacementEntries(state, 0);
         EXPECT_EQ(c.applied, onScreenRect(c.stored)) << test::rectText(c.stored);
         applyPlacement(state, state.placements[0]);

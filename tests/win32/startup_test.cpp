@@ -1,6 +1,7 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
 #include "app/main.h"
+#include "app/single_instance.h"
 #include "resources/resource.h"
 #include "support/temp_dir.h"
 #include "support/window_lookup.h"

@@ -4,11 +4,13 @@
 #include "app/dialogs.h"
 #include "app/hotkeys.h"
 #include "app/main.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
 #include "app/tray.h"
+#include "app/tray_icon.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
-#include "stores/placement_menus.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +32,7 @@ using test::windowRect;
 
 void store(AppState& state, const std::string& name, const RECT& rect)
 {
-    appendPlacement(state.placements, Placement{name, rect});
-    addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
+    storePlacement(state, Placement{name, rect});
 }
 
 // Where the tests' tray icon is: over no window of theirs.
@@ -184,7 +185,7 @@ TEST(Tray, PopupShowsTheStoreItemAndGraysItWithoutALiveTargetOrRoom)
         state.currentName = c.name;
         state.target = c.target;
         for (int i = 0; i < c.placements; ++i)
-            appendPlacement(state.placements, Placement{"p", {0, 0, 1, 1}});
+            state.placements.add(Placement{"p", {0, 0, 1, 1}});
         PopupItems item = popupItems(state);
         EXPECT_EQ(c.text, item.text) << c.name;
         EXPECT_EQ(c.grayed, item.grayed) << c.name;
@@ -248,26 +249,6 @@ TEST(Tray, CaptureReadsTheTitleOfTheSameTargetAgain)
     tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(host.handle(), state.target);
     EXPECT_EQ("Tray host", state.currentName);
-}
-
-TEST(Names, PlacementNameIsOneLineWithoutBlanksAtItsEnds)
-{
-    struct Case {
-        std::string text, name;
-    };
-    const Case cases[] = {
-        {"Editor", "Editor"},
-        {"  Spaced", "Spaced"},
-        {"\tTabbed\t ", "Tabbed"},
-        {"Two\r\nLines", "Two  Lines"},
-        {"Line1\r\nLine2\nLine3\rEnd", "Line1  Line2 Line3 End"},
-        {"\r\nWrapped\r\n", "Wrapped"},
-        {"Inner  \t spaces", "Inner  \t spaces"},
-        {" \t\r\n", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.name, placementName(c.text)) << "from \"" << c.text << "\"";
 }
 
 // Moves another process's window away from where a test expects it next.

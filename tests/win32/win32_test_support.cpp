@@ -2,9 +2,9 @@
 
 #include "app/apply_on_open.h"
 #include "app/main.h"
+#include "app/placement_menus.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
-#include "stores/placement_menus.h"
 #include "support/temp_dir.h"
 #include "support/windows_path.h"
 

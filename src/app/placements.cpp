@@ -1,50 +1,21 @@
-#include "stores/placement_list.h"
+#include "app/placements.h"
 
 #include "app/app_state.h"
-#include "app/apply_on_open.h"
-#include "settings/settings_file.h"
+#include "app/placement_menus.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_table.h"
-#include "stores/placement_menus.h"
+#include "stores/placement_table.h"
 
 #include <algorithm>
 
 namespace tarnwick {
 
-namespace {
-
-constexpr const char* nameKey = "name";
-constexpr const char* topLeftKey = "tl";
-constexpr const char* bottomRightKey = "br";
-
-// A corner of placement `index`; (0,0) when its key holds fewer entries than "name" (a file
-// edited by hand) or its value does not read as a point. Never reads past the key's own entries.
-Point cornerAt(const SettingsTable& table, const char* key, std::size_t index)
-{
-    Point corner;
-    if (index < table.count(key))
-        table.getPoint(key, static_cast<std::int32_t>(index), corner);
-    return corner;
-}
-
-} // namespace
-
 void loadPlacements(AppState& state)
 {
     ensureRemoveMenu(state);
-    const SettingsTable& table = settingsTable();
-    state.placements.clear();
-    state.placementIndex = {};
-    std::size_t count = table.count(nameKey);
-    state.placements.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Placement placement;
-        Point topLeft = cornerAt(table, topLeftKey, i);
-        Point bottomRight = cornerAt(table, bottomRightKey, i);
-        table.getText(nameKey, static_cast<std::int32_t>(i), placement.name);
-        placement.rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-        appendPlacement(state.placements, placement);
+    readPlacements(settingsTable(), state.placements);
+    for (std::size_t i = 0; i < state.placements.size(); ++i)
         addPlacementEntries(state, static_cast<int>(i));
-    }
 }
 
 SettingsFileResult savePlacements(AppState& state)
@@ -52,20 +23,8 @@ SettingsFileResult savePlacements(AppState& state)
     SettingsTable& table = settingsTable();
     if (table.count(nameKey) == 0 && state.placements.empty() && table.count(applyOnOpenKey) == 0)
         return {true, 0};
-    table.eraseKey(nameKey);
-    table.eraseKey(topLeftKey);
-    table.eraseKey(bottomRightKey);
-    for (const Placement& placement : state.placements) {
-        table.add(nameKey, placement.name);
-        table.addPoint(topLeftKey, {placement.rect.left, placement.rect.top});
-        table.addPoint(bottomRightKey, {placement.rect.right, placement.rect.bottom});
-    }
+    writePlacements(table, state.placements);
     return saveSettings(table, settingsFileName);
-}
-
-void appendPlacement(PlacementList& placements, const Placement& placement)
-{
-    placements.push_back(placement);
 }
 
 RECT onScreenRect(const RECT& rect)
@@ -113,20 +72,12 @@ void moveOntoPlacement(HWND window, const Placement& placement)
                  static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
-const Placement* placementForTitle(const PlacementList& placements, std::string_view title)
-{
-    const std::string name = placementName(title);
-    auto found = std::find_if(placements.begin(), placements.end(),
-                              [&](const Placement& p) { return p.name == name; });
-    return found == placements.end() ? nullptr : &*found;
-}
-
 bool applyByName(AppState& state)
 {
-    const Placement* placement = placementForTitle(state.placements, state.currentName);
-    if (!placement || !state.target || !IsWindow(state.target))
+    const auto position = state.placements.find(state.currentName);
+    if (!position || !state.target || !IsWindow(state.target))
         return false;
-    applyPlacement(state, *placement);
+    applyPlacement(state, state.placements[*position]);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "stores/placement_menus.h"
+#include "app/placement_menus.h"
 
 #include "app/app_state.h"
 #include "resources/resource.h"
@@ -75,12 +75,17 @@ void addPlacementEntries(AppState& state, int position)
     if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     const Placement& placement = state.placements[static_cast<std::size_t>(position)];
-    indexPlacement(state.placementIndex, placement.name, static_cast<std::size_t>(position));
     if (!hasEntries(position))
         return;
     std::string label = literalMenuText(placementLabel(placement));
     insertEntry(state.popupMenu, ID_APPLY_BASE + position, label);
     insertEntry(state.removeMenu, ID_REMOVE_BASE + position, label);
+}
+
+void storePlacement(AppState& state, Placement placement)
+{
+    state.placements.add(std::move(placement));
+    addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
 }
 
 void removePlacement(AppState& state, int position)
@@ -92,9 +97,7 @@ void removePlacement(AppState& state, int position)
         DeleteMenu(state.removeMenu, ID_REMOVE_BASE + position, MF_BYCOMMAND);
         DeleteMenu(state.popupMenu, ID_APPLY_BASE + position, MF_BYCOMMAND);
     }
-    std::string removedName = std::move(state.placements[static_cast<std::size_t>(position)].name);
-    state.placements.erase(state.placements.begin() + position);
-    unindexPlacement(state.placementIndex, state.placements, static_cast<std::size_t>(position), removedName);
+    state.placements.removeAt(static_cast<std::size_t>(position));
     updateRemoveItem(state);
     for (int k = position + 1; k <= oldLast && hasEntries(k); ++k) {
         renumberEntry(state.removeMenu, ID_REMOVE_BASE + k, ID_REMOVE_BASE + k - 1);

@@ -1,0 +1,34 @@
+// The apply entries of the placements in the tray popup and their remove entries in the Remove
+// submenu, kept numbered by list position. Only placements 0 to menuPlacementLimit - 1 have
+// entries (resources/resource.h); later ones stay in the list and in the file and get their entries
+// when removals move them down.
+#pragma once
+
+#include "resources/resource.h"
+#include "stores/placement_store.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarnwick {
+
+struct AppState;
+
+// "name (left,top) widthxheight", cut to 79 characters.
+std::string placementLabel(const Placement& placement);
+
+// Creates the Remove submenu and hangs it on the Remove item, once.
+void ensureRemoveMenu(AppState& state);
+
+// Adds the two entries of the placement at `position`, at the top of both menus.
+void addPlacementEntries(AppState& state, int position);
+
+// Adds `placement` to the store, after every other one, with its entries.
+void storePlacement(AppState& state, Placement placement);
+
+// Deletes the placement at `position` and its entries and renumbers the entries after it. A
+// position outside the list changes nothing.
+void removePlacement(AppState& state, int position);
+
+} // namespace tarnwick

@@ -1,0 +1,25 @@
+// Which windows are the ones a user works in: the one gate that the hover's walk, the keys and
+// apply on open ask, each stating beside the call the few conditions of its own.
+#pragma once
+
+#include <windows.h>
+
+namespace tarnwick {
+
+// One of Tarnwick's own windows: the hidden window, its dialogs and boxes.
+bool isOwnWindow(HWND window);
+
+// The windows of the shell that are in front without being what the user works in: the desktop,
+// with the "WorkerW" windows that draw the wallpaper, and the taskbars with the notification
+// area's overflow flyout.
+bool isShellWindow(HWND window);
+
+// Hidden by the system though visible to the window manager: on another virtual desktop, or a
+// suspended app.
+bool isCloaked(HWND window);
+
+// A window a user works in: shown, not minimized, not cloaked, no tool window, with a title that
+// is more than blanks, and neither Tarnwick's own nor the shell's.
+bool isWorkWindow(HWND window);
+
+} // namespace tarnwick
