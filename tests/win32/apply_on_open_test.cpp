@@ -13,6 +13,7 @@
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
+#include "tray_fixture.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ using test::awaitWindowThread;
 using test::ForeignWindow;
 using test::Opening;
 using test::startedApp;
-
-void store(AppState& state, const std::string& name, const RECT& rect)
-{
-    storePlacement(state, Placement{name, rect});
-}
+using test::store;
 
 bool itemChecked(const AppState& state)
 {

@@ -1,0 +1,319 @@
+// Names and the Store box: what a title and a typed name become, what the double click finds, and
+// what each Store box stores, or does not, however it ends.
+#include "app/app_state.h"
+#include "app/commands.h"
+#include "app/dialogs.h"
+#include "app/hotkeys.h"
+#include "app/main.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
+#include "app/tray.h"
+#include "app/tray_icon.h"
+#include "resources/resource.h"
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+#include "tray_fixture.h"
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+using namespace test;
+
+TEST(Names, DoubleClickAppliesThePlacementOfTheTitleAndNotANameTypedInTheStoreBox)
+{
+    AppState& state = startedApp();
+    ForeignWindow editor("Editor", {100, 80, 500, 380});
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(editor.handle(), state.target);
+    test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
+    moveAway(editor.handle());
+    test::driveNextDialog(DialogAction::ok, "Work", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Editor", state.placements[0].name);
+    EXPECT_EQ("Work", state.placements[1].name);
+    EXPECT_EQ("Editor", state.currentName) << "a typed name names that placement only";
+    EXPECT_EQ("Store: Editor", popupItems(state).text);
+
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(editor.handle(), {100, 80, 500, 380}))
+        << "the placement stored under the title";
+
+    // A title that changed since the last hover is read again.
+    store(state, "Report - Final", {40, 50, 440, 350});
+    SetWindowTextA(editor.handle(), "Report - Final");
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{40, 50, 440, 350}), test::awaitWindowRect(editor.handle(), {40, 50, 440, 350}));
+}
+
+TEST(Names, ANameFromATitleSurvivesTheFileAndTheDoubleClickStillFindsIt)
+{
+    struct Case {
+        std::string title, name;
+    };
+    const Case cases[] = {
+        {"  Spaced", "Spaced"},
+        {"Two\r\nLines", "Two  Lines"},
+        {"\tTabbed ", "Tabbed"},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        ForeignWindow window("Named later", {100, 80, 500, 380});
+        SetWindowTextA(window.handle(), c.title.c_str());
+        tray(state, WM_MOUSEMOVE);
+        ASSERT_EQ(c.title, state.currentName) << "the current name is the title as read";
+        test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
+        EXPECT_EQ("br: (500,380)\r\nname: " + c.name + "\r\ntl: (100,80)\r\n",
+                  test::readBytes("Tarnwick.cfg"))
+            << "from \"" << c.title << "\"";
+
+        // As after a restart: the placements come from the file.
+        while (!state.placements.empty())
+            removePlacement(state, 0);
+        test::clearSettings();
+        ASSERT_TRUE(loadSettings(settingsTable(), "Tarnwick.cfg"));
+        loadPlacements(state);
+        ASSERT_EQ(1u, state.placements.size());
+        EXPECT_EQ(c.name, state.placements[0].name);
+
+        moveAway(window.handle());
+        tray(state, WM_MOUSEMOVE);
+        tray(state, WM_LBUTTONDBLCLK);
+        EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(window.handle(), {100, 80, 500, 380}))
+            << "from \"" << c.title << "\"";
+    }
+    // A name in an older file is compared as it reads.
+    AppState& state = startedApp();
+    ForeignWindow window("Old  name", {100, 80, 500, 380});
+    store(state, "Old  name", {10, 20, 410, 320});
+    tray(state, WM_MOUSEMOVE);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{10, 20, 410, 320}), test::awaitWindowRect(window.handle(), {10, 20, 410, 320}));
+}
+
+TEST(StoreDialog, ResultsAndEffects)
+{
+    struct Case {
+        DialogAction action;
+        const char* typed;
+        std::size_t stored;
+        std::string storedName;
+    };
+    static const std::string tooLong(130, 'x');
+    const Case cases[] = {
+        {DialogAction::ok, "Desk left", 1, "Desk left"},
+        {DialogAction::ok, "", 1, "Before"},
+        {DialogAction::ok, "  Padded\t", 1, "Padded"},
+        {DialogAction::cancelButton, "Typed", 0, ""},
+        {DialogAction::escape, "Typed", 0, ""},
+        {DialogAction::closeBox, "Typed", 0, ""},
+        {DialogAction::ok, tooLong.c_str(), 1, std::string(127, 'x')},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        TestWindow target("Before", {10, 20, 650, 500});
+        state.target = target.handle();
+        state.currentName = "Before";
+        std::string caption = test::driveNextDialog(
+            c.action, c.typed, [&] { SendMessageA(state.window, WM_COMMAND, ID_STORE, 0); });
+        EXPECT_EQ("Store (10,20) 640x480", caption);
+        EXPECT_EQ("Before", state.currentName) << "the current name stays the title";
+        ASSERT_EQ(c.stored, state.placements.size()) << "typed \"" << c.typed << "\"";
+        RECT expected{10, 20, 650, 500};
+        EXPECT_EQ(expected, state.targetRect);
+        if (c.stored) {
+            EXPECT_EQ(c.storedName, state.placements[0].name);
+            EXPECT_EQ(expected, state.placements[0].rect);
+            EXPECT_EQ(ID_APPLY_BASE, GetMenuItemID(state.popupMenu, 0));
+            EXPECT_EQ(ID_REMOVE_BASE, GetMenuItemID(state.removeMenu, 0));
+        } else {
+            EXPECT_EQ(0, GetMenuItemCount(state.removeMenu));
+        }
+    }
+}
+
+TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> end; // what ends the run while the box is open
+    };
+    const Case cases[] = {
+        {"Exit from the popup", [](AppState& state) { PostMessageA(state.window, WM_COMMAND, ID_EXIT, 0); }},
+        {"a close request", [](AppState& state) { PostMessageA(state.window, WM_CLOSE, 0, 0); }},
+        // The dialog's loop meets the quit message and hands back its default result.
+        {"the quit message", [](AppState&) { PostQuitMessage(0); }},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        TestWindow target("Title", {10, 20, 110, 220});
+        state.target = target.handle();
+        state.currentName = "Title";
+        store(state, "Kept", {1, 2, 3, 4});
+        savePlacements(state);
+        bool opened = false;
+        MessageWatch watch([&](const CWPRETSTRUCT& message) {
+            if (message.message == WM_INITDIALOG && !opened) {
+                opened = true;
+                SetDlgItemTextA(message.hwnd, IDC_NAME, "Pending");
+                c.end(state);
+            }
+        });
+        dispatchCommand(state, ID_STORE); // returns only when the box has closed
+        EXPECT_TRUE(opened) << c.what;
+        EXPECT_TRUE(quitPosted()) << c.what << ": the run ends";
+        ASSERT_EQ(1u, state.placements.size()) << c.what;
+        EXPECT_EQ("Kept", state.placements[0].name) << c.what;
+        EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg")) << c.what;
+        EXPECT_TRUE(state.storeBoxes.empty()) << c.what;
+    }
+
+    // The end of the session saves what was confirmed; the open box is no answer either.
+    AppState& state = startedApp();
+    TestWindow target("Title", {10, 20, 110, 220});
+    state.target = target.handle();
+    bool opened = false;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message == WM_INITDIALOG && !opened) {
+            opened = true;
+            store(state, "Kept", {1, 2, 3, 4});
+            SetDlgItemTextA(message.hwnd, IDC_NAME, "Pending");
+            SendMessageA(state.window, WM_QUERYENDSESSION, 0, 0);
+            PostMessageA(message.hwnd, WM_CLOSE, 0, 0);
+        }
+    });
+    dispatchCommand(state, ID_STORE);
+    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ(1u, state.placements.size());
+    EXPECT_FALSE(quitPosted());
+}
+
+TEST(StoreDialog, ResultCodes)
+{
+    struct Case {
+        DialogAction action;
+        INT_PTR result;
+        bool confirmed;
+    };
+    for (Case c : {Case{DialogAction::ok, 1, true}, Case{DialogAction::cancelButton, 2, false},
+                   Case{DialogAction::escape, 2, false}, Case{DialogAction::closeBox, 0, false}}) {
+        AppState& state = startedApp();
+        StoreRequest request{"Offered", {0, 0, 800, 600}};
+        INT_PTR result = -5;
+        std::string caption = test::driveNextDialog(c.action, "Typed", [&] {
+            result = DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
+                                     reinterpret_cast<LPARAM>(&request));
+        });
+        EXPECT_EQ("Store (0,0) 800x600", caption);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.confirmed, request.confirmed);
+        EXPECT_EQ(c.confirmed ? "Typed" : "Offered", request.name);
+    }
+}
+
+TEST(StoreDialog, CaptionKeepsSigns)
+{
+    AppState& state = startedApp();
+    TestWindow target("Left monitor", {-300, -40, -20, 200});
+    state.target = target.handle();
+    std::string caption =
+        test::driveNextDialog(DialogAction::cancelButton, nullptr, [&] { dispatchCommand(state, ID_STORE); });
+    EXPECT_EQ("Store (-300,-40) 280x240", caption);
+    EXPECT_EQ("Store (10,20) -40x30", storeCaption({10, 20, -30, 50}));
+    EXPECT_EQ("Store (-4,-4) 1288x1032", storeCaption({-4, -4, 1284, 1028}));
+}
+
+TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedTargetAndAMaximizedOneAsItStands)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> shows;
+        bool maximizedRect;
+    };
+    const Case cases[] = {
+        {"minimized", {SW_MINIMIZE}, false},
+        {"maximized", {SW_MAXIMIZE}, true},
+        {"minimized from maximized", {SW_MAXIMIZE, SW_MINIMIZE}, false},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        TestWindow target(c.what, {120, 90, 520, 390});
+        state.target = target.handle();
+        RECT maximized{};
+        for (int show : c.shows) {
+            ShowWindow(target.handle(), show);
+            if (show == SW_MAXIMIZE)
+                maximized = windowRect(target.handle());
+        }
+        const RECT expected = c.maximizedRect ? maximized : RECT{120, 90, 520, 390};
+        std::string caption =
+            test::driveNextDialog(DialogAction::ok, c.what, [&] { dispatchCommand(state, ID_STORE); });
+        EXPECT_EQ(storeCaption(expected), caption) << c.what;
+        ASSERT_EQ(1u, state.placements.size()) << c.what;
+        EXPECT_EQ(expected, state.placements[0].rect) << c.what;
+        ShowWindow(target.handle(), SW_RESTORE);
+        ShowWindow(target.handle(), SW_RESTORE);
+    }
+}
+
+TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsNameAndRectangle)
+{
+    AppState& state = startedApp();
+    TestWindow first("First", {10, 20, 310, 220});
+    TestWindow second("Second", {400, 300, 900, 700});
+    state.target = first.handle();
+    std::vector<HWND> dialogs;
+    std::vector<std::string> captions;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        if (message.message != WM_INITDIALOG)
+            return;
+        dialogs.push_back(message.hwnd);
+        char caption[64] = {};
+        GetWindowTextA(message.hwnd, caption, sizeof caption);
+        captions.push_back(caption);
+        SetDlgItemTextA(message.hwnd, IDC_NAME, dialogs.size() == 1 ? "One" : "Two");
+        if (dialogs.size() == 1) {
+            // While the first dialog is open, the user picks another window and stores again.
+            state.target = second.handle();
+            PostMessageA(state.window, WM_COMMAND, ID_STORE, 0);
+        } else {
+            // OK in the first box, then in the second.
+            PostMessageA(GetDlgItem(dialogs[0], IDOK), BM_CLICK, 0, 0);
+            PostMessageA(GetDlgItem(dialogs[1], IDOK), BM_CLICK, 0, 0);
+        }
+    });
+    dispatchCommand(state, ID_STORE);
+    ASSERT_EQ(2u, captions.size());
+    EXPECT_EQ("Store (10,20) 300x200", captions[0]);
+    EXPECT_EQ("Store (400,300) 500x400", captions[1]);
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Two", state.placements[0].name);
+    EXPECT_EQ((RECT{400, 300, 900, 700}), state.placements[0].rect);
+    EXPECT_EQ("One", state.placements[1].name) << "the first dialog's own name";
+    EXPECT_EQ((RECT{10, 20, 310, 220}), state.placements[1].rect) << "the first dialog's own rectangle";
+}
+
+TEST(StoreDialog, StoringOneNameTwiceGivesTwoPlacements)
+{
+    AppState& state = startedApp();
+    TestWindow target("Twice", {0, 0, 300, 200});
+    state.target = target.handle();
+    for (int i = 0; i < 2; ++i)
+        test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ(state.placements[0].name, state.placements[1].name);
+    EXPECT_EQ(2, GetMenuItemCount(state.removeMenu));
+    EXPECT_EQ(ID_APPLY_BASE + 1, GetMenuItemID(state.popupMenu, 0));
+}
+
+} // namespace
+} // namespace tarnwick
