@@ -5,6 +5,7 @@
 #include "app/placed_windows.h"
 #include "checking_reporter.h"
 #include "stores/placement_index.h"
+#include "stores/placement_store.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,17 +39,26 @@ struct Named {
 };
 
 struct Desk {
-    std::vector<Named> placements;
-    PlacementIndex index;
+    std::vector<Named> placements; // the same names, for the walk
+    PlacementStore store;
     std::vector<Event> events;
     std::size_t expectedPlaced = 0;
 };
+
+// One placement in ten is a name with "*" that no event's title fits: each is tried, as far as its
+// cheap first test, for every title that no exact name finds.
+constexpr std::size_t patternEvery = 10;
 
 // Titles as programs make them: a document's name and the program's, of many lengths.
 std::string placementTitle(std::size_t i)
 {
     static const char* const programs[] = {"Editor", "Mail", "Spreadsheet", "Terminal", "Notes"};
     return "Report " + std::to_string(i) + ".txt - " + programs[i % 5];
+}
+
+std::string patternName(std::size_t i)
+{
+    return "Archive " + std::to_string(i) + " * - Viewer";
 }
 
 std::string browserTitle(std::size_t i)
@@ -60,14 +71,18 @@ std::string browserTitle(std::size_t i)
 Desk makeDesk(std::size_t placementCount)
 {
     Desk desk;
+    std::vector<std::size_t> exact; // the placements that are titles
     for (std::size_t i = 0; i < placementCount; ++i) {
-        desk.placements.push_back({placementTitle(i)});
-        indexPlacement(desk.index, desk.placements.back().name, i);
+        const bool pattern = i % patternEvery == patternEvery - 1;
+        desk.placements.push_back({pattern ? patternName(i) : placementTitle(i)});
+        desk.store.add({desk.placements.back().name, {}});
+        if (!pattern)
+            exact.push_back(i);
     }
     for (std::size_t i = 0; i < eventCount; ++i) {
         std::uintptr_t window = 1 + i / eventsPerWindow;
         bool stored = window % 4 == 0;
-        std::string title = stored ? placementTitle(window % placementCount) : browserTitle(i);
+        std::string title = stored ? placementTitle(exact[window % exact.size()]) : browserTitle(i);
         desk.events.push_back({window, i % eventsPerWindow == 0, std::move(title)});
         if (stored && i % eventsPerWindow == 0)
             ++desk.expectedPlaced;
@@ -99,7 +114,8 @@ const std::size_t* walkFor(const std::vector<Named>& placements, const std::stri
     return found == placements.end() ? nullptr : &at;
 }
 
-// The per-event path of the program, with the title found by the index or by the walk.
+// The per-event path of the program, with the title found by the store (its index of exact names,
+// then its patterns) or by the plain walk over every name.
 template <bool byIndex> void events(State& state, std::size_t placementCount)
 {
     const Desk& set = desk(placementCount);
@@ -115,8 +131,9 @@ template <bool byIndex> void events(State& state, std::size_t placementCount)
             if (wasPlaced(windows, window, isAlive))
                 continue;
             std::size_t walked = 0;
-            const std::size_t* position = byIndex ? findPlacement(set.index, event.title)
-                                                  : walkFor(set.placements, event.title, walked);
+            const std::optional<std::size_t> found = byIndex ? set.store.find(event.title) : std::nullopt;
+            const std::size_t* position =
+                byIndex ? (found ? &*found : nullptr) : walkFor(set.placements, event.title, walked);
             if (!position)
                 continue;
             benchmark::DoNotOptimize(*position);

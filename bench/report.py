@@ -210,19 +210,20 @@ def apply_on_open_section(report, medians):
                "look-up of its title, and remembering the window. 10,000 events of 2,000 windows (each created, "
                "shown and renamed three times; a quarter titled like a placement, the others browser windows "
                "whose title changes with every event; only the last 100 windows still open), CPU time for all "
-               "of them. With 1,000 placements the title is found in the name index; the baseline walks every "
-               "placement for each event, as the double click does. The index with 10 placements is reported "
-               "beside them.", "")
+               "of them. 1,000 placements, one in ten a name with \"*\" that no title fits: the store finds the "
+               "title in its index of exact names, then tries its patterns in order, each from its cheap first "
+               "test; the baseline walks every name for each event, comparing names only. The store with 10 "
+               "placements is reported beside them.", "")
     indexed = get("applyOnOpen/index/1000")
     walked = get("applyOnOpen/walk/1000")
     few = get("applyOnOpen/index/10")
     ratio = indexed / walked
-    verdict = report.verdict("apply on open's events with 1k placements, index vs walk", ratio, 0.5)
+    verdict = report.verdict("apply on open's events with 1k placements, store vs walk", ratio, 1.0)
     per_event = lambda value: f"{value * 1000 / 10000:.0f} ns"
     report.table(["figure", "measured", "baseline", "ratio", "budget", ""],
-                 [["10,000 events, 1k placements, index", f"{us(indexed)} ({per_event(indexed)} per event)",
-                   f"walk: {us(walked)} ({per_event(walked)} per event)", f"{ratio:.2f}x", "≤ 0.5x", verdict],
-                  ["the same, 10 placements, index", f"{us(few)} ({per_event(few)} per event)",
+                 [["10,000 events, 1k placements (100 with *), store", f"{us(indexed)} ({per_event(indexed)} per event)",
+                   f"walk: {us(walked)} ({per_event(walked)} per event)", f"{ratio:.2f}x", "≤ 1x", verdict],
+                  ["the same, 10 placements (1 with *), store", f"{us(few)} ({per_event(few)} per event)",
                    f"1k placements: {us(indexed)}", f"{few / indexed:.2f}x", "—", "reported"]])
 
 

@@ -4,6 +4,7 @@
 
 #include "app/apply_on_open.h"
 #include "app/desktop.h"
+#include "app/hotkeys.h"
 #include "app/owners.h"
 #include "settings/key_text.h"
 #include "stores/placement_store.h"
@@ -25,16 +26,18 @@ struct AppState {
     HWND window = nullptr; // hidden tool window: message receiver, popup owner, preview frame
     HWND target = nullptr; // the remembered foreground window
     std::string currentName;
+    bool currentNameExact = true; // the code page holds the target's title exactly: it may find a placement
     HMENU popupMenu = nullptr;
     HMENU removeMenu = nullptr;
     HICON icon = nullptr;
     std::unique_ptr<NOTIFYICONDATAA> trayIcon;
     RECT targetRect{};
-    HWND aboutBox = nullptr;      // the About box while it is open
-    std::vector<HWND> storeBoxes; // the Store boxes that are open, oldest first
-    bool popupOpen = false;       // the popup is being tracked
-    KeyChord menuKey;             // the menu key in use; no key when it is off or unusable
-    OwnedHotKey hotKeys[2];       // the menu key and the put-back key, while registered
+    HWND aboutBox = nullptr;          // the About box while it is open
+    std::vector<HWND> storeBoxes;     // the Store boxes that are open, oldest first
+    bool popupOpen = false;           // the popup is being tracked
+    bool ending = false;              // Exit or a close request has ended the run; nothing more is stored
+    KeyChord menuKey;                 // the menu key in use; no key when it is off or unusable
+    OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
 };
 

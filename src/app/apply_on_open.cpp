@@ -5,6 +5,7 @@
 #include "app/placements.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
+#include "settings/option_text.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 
@@ -33,11 +34,13 @@ bool isWindowAlive(void* window)
     return IsWindow(static_cast<HWND>(window)) != FALSE;
 }
 
+// Only a first line that says yes turns the option on.
 bool isSavedOn()
 {
     const SettingsTable& table = settingsTable();
     std::string value;
-    return table.count(applyOnOpenKey) > 0 && table.getText(applyOnOpenKey, 0, value) == "yes";
+    return table.count(applyOnOpenKey) > 0 &&
+           readYesNo(table.getText(applyOnOpenKey, 0, value)).value_or(false);
 }
 
 void hook(ApplyOnOpen& option)
@@ -60,10 +63,11 @@ void unhook(ApplyOnOpen& option)
 }
 
 // A window that may be put into a placement: one the user works in (a hidden one is placed when
-// it is shown), and not maximized (the program or the user chose that).
+// it is shown), not maximized (the program or the user chose that), and without an owner: a
+// dialog or a palette titled like its main window stays with that window.
 bool mayPlace(HWND window)
 {
-    return isWorkWindow(window) && !IsZoomed(window);
+    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
 }
 
 void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, LONG child)
@@ -79,7 +83,8 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         return;
     // GetWindowTextA sends no message to another process's window: a hung program cannot hold
     // us up.
-    const auto position = state.placements.find(windowTitle(window));
+    const WindowTitle title = readWindowTitle(window);
+    const auto position = title.exact ? state.placements.find(title.text) : std::nullopt;
     if (!position)
         return;
     moveOntoPlacement(window, state.placements[*position]);

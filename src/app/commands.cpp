@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/app_state.h"
+#include "app/apply_all.h"
 #include "app/apply_on_open.h"
 #include "app/dialogs.h"
 #include "app/failure_boundary.h"
@@ -11,6 +12,7 @@
 #include "settings/settings_keys.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -67,6 +69,18 @@ void applyOnOpenCommand(AppState& state)
     saveAfterChange(state);
 }
 
+// Storing a name again changes nothing by itself where the window goes back (the oldest of a name
+// is the one found), so the user is asked whether the new rectangle replaces the stored one.
+int askToReplace(const std::string& name)
+{
+    const std::string text =
+        "A placement named \"" + name +
+        "\" is stored already.\r\n\r\nYes replaces its rectangle with this one. No stores "
+        "this one as well; windows titled so still go to the one stored first.";
+    // No owner, like the Store box: the tray stays usable while it is open.
+    return MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+}
+
 void removeAt(AppState& state, unsigned position)
 {
     if (position >= state.placements.size())
@@ -90,6 +104,8 @@ void dispatchCommand(AppState& state, WPARAM wParam)
         storeCommand(state);
     else if (id == ID_APPLY_ON_OPEN)
         applyOnOpenCommand(state);
+    else if (id == ID_APPLY_ALL)
+        applyAllCommand(state);
     else if (id >= ID_APPLY_BASE)
         applyAt(state, id - ID_APPLY_BASE);
     else if (id >= ID_REMOVE_BASE)
@@ -116,7 +132,20 @@ void storeCommand(AppState& state)
     // open box, its loop hands back a default result that nobody chose.
     if (!request.confirmed || runAbandoned())
         return;
-    storePlacement(state, Placement{placementName(request.name), request.rect});
+    std::string name = placementName(request.name);
+    if (state.placements.findNamed(name)) {
+        const int answer = askToReplace(name);
+        // A question left open when the run ends stores nothing, as a Store box does.
+        if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
+            return;
+        // Found again: the list may have changed while the question was open.
+        if (const auto named = state.placements.findNamed(name); named && answer == IDYES) {
+            replacePlacementRect(state, static_cast<int>(*named), request.rect);
+            saveAfterChange(state);
+            return;
+        }
+    }
+    storePlacement(state, Placement{std::move(name), request.rect});
     saveAfterChange(state);
 }
 
@@ -138,6 +167,7 @@ void exitApplication(AppState& state)
     // A Store box nobody answered stores nothing: it is cancelled as the run ends.
     for (HWND box : std::vector<HWND>(state.storeBoxes))
         EndDialog(box, IDCANCEL);
+    state.ending = true;
     PostQuitMessage(exitNormal);
 }
 

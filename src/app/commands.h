@@ -1,4 +1,4 @@
-// The popup's commands: apply, remove, Store, Apply on open, About and Exit.
+// The popup's commands: apply, remove, Store, Apply all, Apply on open, About and Exit.
 #pragma once
 
 #include <windows.h>

@@ -4,12 +4,33 @@
 
 namespace tarnwick {
 
+WindowTitle readWindowTitle(HWND window)
+{
+    constexpr int titleBytes = 127;
+    wchar_t wide[titleBytes + 1] = {};
+    int length = window ? GetWindowTextW(window, wide, titleBytes + 1) : 0;
+    WindowTitle title;
+    // UTF-8 holds every character, and the system refuses to say what it could not hold there.
+    const bool utf8 = GetACP() == CP_UTF8;
+    // Whole characters only: a title that takes more than 127 bytes in the code page loses its
+    // last characters until it fits.
+    for (; length > 0; --length) {
+        char text[titleBytes * 2];
+        BOOL lossy = FALSE;
+        const int bytes =
+            WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text, nullptr, utf8 ? nullptr : &lossy);
+        if (bytes > 0 && bytes <= titleBytes) {
+            title.text.assign(text, static_cast<std::size_t>(bytes));
+            title.exact = lossy == FALSE;
+            break;
+        }
+    }
+    return title;
+}
+
 std::string windowTitle(HWND window)
 {
-    char title[128] = {};
-    if (!window || GetWindowTextA(window, title, sizeof title) <= 0)
-        return {};
-    return std::string(title, strnlen(title, sizeof title - 1));
+    return readWindowTitle(window).text;
 }
 
 RECT restoredWindowRect(HWND window)
@@ -32,6 +53,17 @@ RECT restoredWindowRect(HWND window)
                    monitor.rcWork.top - monitor.rcMonitor.top);
     }
     return rect;
+}
+
+std::wstring widen(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
 }
 
 std::string systemErrorText(DWORD code)

@@ -17,12 +17,29 @@ static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first form of the tray icon re
 static_assert(sizeof(MENUITEMINFOA) == 48, "the menu item record is 48 bytes");
 #endif
 
-// The title of `window`, read into 128 bytes (at most 127 characters); empty when unreadable.
+// A window's title in the system's ANSI code page, at most 127 bytes of it. `exact` is false when
+// the code page cannot hold some character of it: such a character reads as "?", and two titles
+// in another script would read the same.
+struct WindowTitle {
+    std::string text;
+    bool exact = true;
+};
+
+// Reads the title as the system holds it (UTF-16) and puts it into the ANSI code page. Like
+// GetWindowTextA, it sends no message to another program's window, so a hung one cannot hold us
+// up. Empty when unreadable.
+WindowTitle readWindowTitle(HWND window);
+
+// The text of readWindowTitle.
 std::string windowTitle(HWND window);
 
 // The window's rectangle in screen coordinates; for a minimized window, the rectangle it takes
 // again when it is restored.
 RECT restoredWindowRect(HWND window);
+
+// ANSI text (the system's code page) as UTF-16, for the few texts that must hold a character
+// the code page may lack.
+std::wstring widen(std::string_view text);
 
 // The system's own text for an error code, or an empty string when it has none.
 std::string systemErrorText(DWORD code);

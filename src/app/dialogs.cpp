@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/failure_boundary.h"
 #include "resources/resource.h"
+#include "stores/placement_index.h"
 
 #include <boost/lexical_cast.hpp>
 
@@ -35,14 +36,16 @@ void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
     PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_NAME)), TRUE);
 }
 
-// OK: this box's own name box names the placement; an empty one keeps the name it offered.
+// OK: this box's own name box names the placement; one that is empty, or holds only blanks,
+// keeps the name it offered.
 void confirmStoreDialog(HWND dialog, WPARAM wParam)
 {
     if (StoreRequest* request = requestOf(dialog)) {
         char name[128];
         UINT length = GetDlgItemTextA(dialog, IDC_NAME, name, sizeof name);
-        if (length > 0)
-            request->name.assign(name, length);
+        const std::string_view typed(name, length);
+        if (!placementName(typed).empty())
+            request->name.assign(typed);
         request->confirmed = true;
     }
     EndDialog(dialog, static_cast<INT_PTR>(wParam));

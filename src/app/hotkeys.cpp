@@ -1,72 +1,147 @@
 #include "app/hotkeys.h"
 
 #include "app/app_state.h"
+#include "app/apply_all.h"
 #include "app/placements.h"
 #include "app/tray.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 
+#include <iterator>
+
 namespace tarnwick {
 
 namespace {
 
-// Registers one key; an empty result, or why the key cannot be used.
-std::string registerKey(HWND window, int id, const char* setting, const char* defaultText, OwnedHotKey& owner,
-                        KeyChord* inUse)
+// How much of a key text the warning box shows: a line of thousands of characters would make
+// the box wider than the screen.
+constexpr std::size_t shownKeyTextLimit = 60;
+
+// One key as the settings file gives it: its line's text, or its default when there is no line.
+struct KeyLine {
+    const HotKeyDefinition* definition;
+    std::string text;
+    bool fromFile = false;
+    KeySetting setting;
+};
+
+KeyLine readKeyLine(const HotKeyDefinition& definition)
 {
-    const std::string text = keyText(setting, defaultText);
-    const KeySetting key = readKeyText(text);
-    if (key.kind == KeySetting::off)
-        return {};
-    const std::string line = std::string(setting) + ": " + text + "\r\n";
-    if (key.kind == KeySetting::invalid)
-        return line + "This is not a key.";
-    if (!RegisterHotKey(window, id, key.chord.modifiers | MOD_NOREPEAT, key.chord.virtualKey))
-        return line + "Tarnwick could not take this key; another program may use it already.\r\n" +
-               failureReason(GetLastError());
-    owner = OwnedHotKey(window, id);
-    if (inUse)
-        *inUse = key.chord;
+    KeyLine line{&definition, definition.defaultText, false, {}};
+    const SettingsTable& table = settingsTable();
+    line.fromFile = table.count(definition.setting) > 0;
+    if (line.fromFile)
+        table.getText(definition.setting, 0, line.text);
+    line.setting = readKeyText(line.text);
+    return line;
+}
+
+// "menukey: Ctrl+F9", cut to its first 60 characters and "…"; for a key without a line, its
+// default: "applykey (no line, so Windows+Alt+P)".
+std::wstring describeLine(const KeyLine& line)
+{
+    if (!line.fromFile)
+        return widen(std::string(line.definition->setting) + " (no line, so " + line.text + ")");
+    std::wstring text =
+        widen(std::string(line.definition->setting) + ": " + line.text.substr(0, shownKeyTextLimit));
+    if (line.text.size() > shownKeyTextLimit)
+        text += L"\u2026";
+    return text;
+}
+
+bool sameKey(const KeyLine& a, const KeyLine& b)
+{
+    return a.setting.kind == KeySetting::key && b.setting.kind == KeySetting::key &&
+           a.setting.chord == b.setting.chord;
+}
+
+// Why `line` cannot be used, or nothing. Of two lines with the same key, the one the file gives
+// is left off when the other is a default (the user wrote it last); of two written ones, the later.
+std::wstring clashWithEarlier(const KeyLine* lines, std::size_t index)
+{
+    for (std::size_t other = 0; other < hotKeyCount; ++other) {
+        if (other == index || !sameKey(lines[index], lines[other]))
+            continue;
+        const bool thisGivesWay =
+            lines[index].fromFile == lines[other].fromFile ? index > other : lines[index].fromFile;
+        if (thisGivesWay)
+            return describeLine(lines[index]) + L"\r\nThis is the same key as " + describeLine(lines[other]) +
+                   L": change one of the two.";
+    }
     return {};
+}
+
+// Registers one key; nothing, or why the key cannot be used.
+std::wstring registerKey(AppState& state, const KeyLine* lines, std::size_t index)
+{
+    const KeyLine& line = lines[index];
+    if (line.setting.kind == KeySetting::off)
+        return {};
+    if (line.setting.kind == KeySetting::invalid)
+        return describeLine(line) + L"\r\nThis is not a key.";
+    if (std::wstring clash = clashWithEarlier(lines, index); !clash.empty())
+        return clash;
+    const int id = line.definition->id;
+    if (!RegisterHotKey(state.window, id, line.setting.chord.modifiers | MOD_NOREPEAT,
+                        line.setting.chord.virtualKey))
+        return describeLine(line) +
+               L"\r\nTarnwick could not take this key; another program may use it already.\r\n" +
+               widen(failureReason(GetLastError()));
+    state.hotKeys[index] = OwnedHotKey(state.window, id);
+    if (id == menuHotKey)
+        state.menuKey = line.setting.chord;
+    return {};
+}
+
+// What the user can do about a key: edit its line, or, before any placement was stored, make the
+// file that will hold it.
+std::wstring howToChangeAKey()
+{
+    const std::wstring path = widen(fullPath(settingsFileName));
+    if (GetFileAttributesA(settingsFileName) == INVALID_FILE_ATTRIBUTES)
+        return L"There is no settings file yet. To change a key, make the file\r\n" + path +
+               L"\r\nwith a line such as \"menukey: Ctrl+Shift+F9\", or \"menukey: none\" to turn that key "
+               L"off, "
+               L"while Tarnwick is not running.";
+    return L"To change a key, edit its line (menukey, applykey or applyallkey) in\r\n" + path +
+           L"\r\nwhile Tarnwick is not running, or set it to none to turn it off.";
 }
 
 } // namespace
 
-std::string keyText(const char* setting, const char* defaultText)
-{
-    std::string text = defaultText;
-    const SettingsTable& table = settingsTable();
-    if (table.count(setting) > 0)
-        table.getText(setting, 0, text);
-    return text;
-}
+const HotKeyDefinition hotKeyDefinitions[hotKeyCount] = {
+    {menuHotKey, menuKeySetting, defaultMenuKey},
+    {applyHotKey, applyKeySetting, defaultApplyKey},
+    {applyAllHotKey, applyAllKeySetting, defaultApplyAllKey},
+};
 
 void registerHotKeys(AppState& state)
 {
     for (OwnedHotKey& key : state.hotKeys)
         key = {};
     state.menuKey = {};
-    std::string problems;
-    for (const std::string& problem : {registerKey(state.window, menuHotKey, menuKeySetting, defaultMenuKey,
-                                                   state.hotKeys[0], &state.menuKey),
-                                       registerKey(state.window, applyHotKey, applyKeySetting,
-                                                   defaultApplyKey, state.hotKeys[1], nullptr)}) {
-        if (!problem.empty())
-            problems += problem + "\r\n\r\n";
+    KeyLine lines[hotKeyCount];
+    for (std::size_t i = 0; i < hotKeyCount; ++i)
+        lines[i] = readKeyLine(hotKeyDefinitions[i]);
+    std::wstring problems;
+    for (std::size_t i = 0; i < hotKeyCount; ++i) {
+        if (std::wstring problem = registerKey(state, lines, i); !problem.empty())
+            problems += problem + L"\r\n\r\n";
     }
     if (problems.empty())
         return;
-    const std::string text = "Tarnwick runs without these keys:\r\n\r\n" + problems +
-                             "To change a key, edit its line (menukey or applykey) in\r\n" +
-                             fullPath(settingsFileName) +
-                             "\r\nwhile Tarnwick is not running, or set it to none to turn it off.";
-    MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    const std::wstring text = L"Tarnwick runs without these keys:\r\n\r\n" + problems + howToChangeAKey();
+    MessageBoxW(nullptr, text.c_str(), L"Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void onHotKey(AppState& state, WPARAM id)
 {
-    if (state.popupOpen || (id != menuHotKey && id != applyHotKey))
+    if (state.popupOpen || (id != menuHotKey && id != applyHotKey && id != applyAllHotKey))
         return;
+    if (id == applyAllHotKey) {
+        applyAllCommand(state);
+        return;
+    }
     captureTargetForKey(state);
     if (id == menuHotKey) {
         showPopupForKey(state);

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/app_state.h"
+#include "app/apply_all.h"
 #include "app/apply_on_open.h"
 #include "app/commands.h"
 #include "app/hotkeys.h"
@@ -63,6 +64,17 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
         return onTrayNotify(state, window, wParam, lParam);
     case WM_HOTKEY:
         onHotKey(state, wParam);
+        return 0;
+    case WM_DISPLAYCHANGE:
+        onDeskChanged(state);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_POWERBROADCAST:
+        if (isResume(wParam))
+            onDeskChanged(state);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == applyAllTimer)
+            onDeskSettled(state);
         return 0;
     default:
         if (onTaskbarCreated(state, message))

@@ -88,6 +88,19 @@ void storePlacement(AppState& state, Placement placement)
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
 }
 
+void replacePlacementRect(AppState& state, int position, const RECT& rect)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
+        return;
+    state.placements.setRect(static_cast<std::size_t>(position), rect);
+    if (!hasEntries(position))
+        return;
+    const std::string label =
+        literalMenuText(placementLabel(state.placements[static_cast<std::size_t>(position)]));
+    setMenuItemText(state.popupMenu, ID_APPLY_BASE + position, label);
+    setMenuItemText(state.removeMenu, ID_REMOVE_BASE + position, label);
+}
+
 void removePlacement(AppState& state, int position)
 {
     if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())

@@ -27,6 +27,9 @@ void addPlacementEntries(AppState& state, int position);
 // Adds `placement` to the store, after every other one, with its entries.
 void storePlacement(AppState& state, Placement placement);
 
+// Gives the placement at `position` the rectangle `rect`, in place, and its entries the new label.
+void replacePlacementRect(AppState& state, int position, const RECT& rect);
+
 // Deletes the placement at `position` and its entries and renumbers the entries after it. A
 // position outside the list changes nothing.
 void removePlacement(AppState& state, int position);

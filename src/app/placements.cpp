@@ -74,7 +74,7 @@ void moveOntoPlacement(HWND window, const Placement& placement)
 
 bool applyByName(AppState& state)
 {
-    const auto position = state.placements.find(state.currentName);
+    const auto position = state.currentNameExact ? state.placements.find(state.currentName) : std::nullopt;
     if (!position || !state.target || !IsWindow(state.target))
         return false;
     applyPlacement(state, state.placements[*position]);

@@ -5,6 +5,7 @@
 #include "app/tray_icon.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
+#include "stores/placement_index.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,39 +69,81 @@ bool isNeverTheTarget(HWND window)
     return window && (isOwnOrShellWindow(window) || isUnderPointer(window));
 }
 
-// The topmost window a user works in: the one they were in before they reached for the icon,
-// when what is in front now is the taskbar's flyout, the tray or Tarnwick.
-HWND topWorkWindow()
+bool isTopmost(HWND window)
 {
-    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-        if (isWorkWindow(window) && !isUnderPointer(window))
-            return window;
-    return nullptr;
+    return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-// Opens the popup with `window` as its owner; returns when it closes. A global key does nothing
-// meanwhile.
-void trackPopup(AppState& state, POINT at, UINT alignment)
+// The topmost window a user works in: the one they were in before they reached for the icon or
+// the key, when what is in front now is the desktop, the taskbar's flyout, the tray or Tarnwick.
+// An always-on-top window (a clock, a video) stands above it without being worked in: one is
+// taken only when there is no other. For the icon's messages, the window under the pointer hosts
+// the icon and is passed over.
+HWND topWorkWindow(bool passOverPointer)
+{
+    HWND firstTopmost = nullptr;
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (!isWorkWindow(window) || (passOverPointer && isUnderPointer(window)))
+            continue;
+        if (!isTopmost(window))
+            return window;
+        if (!firstTopmost)
+            firstTopmost = window;
+    }
+    return firstTopmost;
+}
+
+// The popup closed without a command, or with one that brings no window to the front: the
+// keyboard goes back to the window that had it before the key, instead of staying with Tarnwick's
+// hidden window, where what the user types next would go nowhere.
+void giveForegroundBack(HWND before)
+{
+    HWND front = GetForegroundWindow();
+    if (before && IsWindow(before) && (!front || isOwnWindow(front)) && !isOwnWindow(before))
+        SetForegroundWindow(before);
+}
+
+// Opens the popup with the hidden window as its owner; returns when it closes, with the command
+// chosen when `flags` hold TPM_RETURNCMD (else the command comes as WM_COMMAND). A global key does
+// nothing meanwhile.
+UINT trackPopup(AppState& state, POINT at, UINT flags)
 {
     // The popup's owner must be the foreground window: otherwise the popup does not close when
     // the user clicks elsewhere, and gets no keys.
     SetForegroundWindow(state.window);
-    setMenuItemText(state.popupMenu, ID_STORE, literalMenuText(storeItemText(state.currentName)));
+    setMenuItemText(state.popupMenu, ID_STORE,
+                    literalMenuText(storeItemText(placementName(state.currentName))));
     enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
     state.popupOpen = true;
-    TrackPopupMenu(state.popupMenu, alignment, at.x, at.y, 0, state.window, nullptr);
+    const BOOL chosen = TrackPopupMenu(state.popupMenu, flags, at.x, at.y, 0, state.window, nullptr);
     state.popupOpen = false;
+    return static_cast<UINT>(chosen);
 }
 
 } // namespace
 
 void takeTarget(AppState& state, HWND window)
 {
+    WindowTitle title = readWindowTitle(window);
     state.target = window;
-    state.currentName = windowTitle(window);
+    state.currentName = std::move(title.text);
+    state.currentNameExact = title.exact;
+    showTargetInTip(state);
+}
+
+void dropTarget(AppState& state)
+{
+    state.target = nullptr;
+    state.currentName.clear();
+    state.currentNameExact = true;
+    showTargetInTip(state);
+}
+
+void showTargetInTip(AppState& state)
+{
     if (!state.trayIcon)
         return;
-    const std::string tip = tooltipText(state.currentName);
+    const std::string tip = state.target ? tooltipText(state.currentName) : "Tarnwick";
     if (tip == state.trayIcon->szTip)
         return;
     setTrayTip(*state.trayIcon, tip);
@@ -111,7 +154,7 @@ void captureTarget(AppState& state)
 {
     HWND foreground = GetForegroundWindow();
     if (isNeverTheTarget(foreground)) {
-        if (HWND worked = topWorkWindow())
+        if (HWND worked = topWorkWindow(true))
             takeTarget(state, worked);
         return;
     }
@@ -122,11 +165,16 @@ void captureTarget(AppState& state)
     takeTarget(state, foreground);
 }
 
-void captureTargetForKey(AppState& state)
+bool captureTargetForKey(AppState& state)
 {
     HWND foreground = GetForegroundWindow();
-    if (foreground && !isOwnOrShellWindow(foreground))
-        takeTarget(state, foreground);
+    HWND target = isWorkWindow(foreground) ? foreground : topWorkWindow(false);
+    if (!target) {
+        dropTarget(state);
+        return false;
+    }
+    takeTarget(state, target);
+    return true;
 }
 
 void activateTarget(AppState& state)
@@ -159,9 +207,14 @@ POINT popupCornerForTarget(HWND target)
 
 void showPopupForKey(AppState& state)
 {
+    HWND before = GetForegroundWindow();
     const bool atTarget = state.target && IsWindow(state.target);
-    trackPopup(state, popupCornerForTarget(state.target),
-               atTarget ? TPM_LEFTALIGN | TPM_TOPALIGN : TPM_RIGHTALIGN);
+    const UINT command =
+        trackPopup(state, popupCornerForTarget(state.target),
+                   TPM_RETURNCMD | (atTarget ? TPM_LEFTALIGN | TPM_TOPALIGN : TPM_RIGHTALIGN));
+    if (command != 0)
+        dispatchCommand(state, command);
+    giveForegroundBack(before);
 }
 
 } // namespace tarnwick

@@ -26,15 +26,25 @@ void takeTarget(AppState& state, HWND window);
 // which hosts the icon), the topmost window a user works in becomes it instead, if there is one.
 void captureTarget(AppState& state);
 
-// A global key was pressed: the foreground window becomes the target, unless it is Tarnwick's
-// own, the desktop or the taskbar. The pointer may well rest on it.
-void captureTargetForKey(AppState& state);
+// No window is the target any more; the tooltip says "Tarnwick" again.
+void dropTarget(AppState& state);
+
+// The tooltip names the target, or says "Tarnwick" without one; the icon is sent again only when
+// the tooltip's text changed.
+void showTargetInTip(AppState& state);
+
+// A global key was pressed: the foreground window becomes the target when it is one the user
+// works in (the pointer may well rest on it), otherwise the topmost such window. False, with no
+// target, when there is none.
+bool captureTargetForKey(AppState& state);
 
 // Where the keyboard's popup opens: the target's top-left corner, inside its monitor's work
 // area; the pointer when there is no target.
 POINT popupCornerForTarget(HWND target);
 
-// The menu key: opens the popup at the target (see popupCornerForTarget); returns when it closes.
+// The menu key: opens the popup at the target (see popupCornerForTarget) and carries out the
+// command chosen; returns then. Unless that brought a window to the front, the window that was in
+// front before the key gets the keyboard back.
 void showPopupForKey(AppState& state);
 
 // Left click: the target comes back to the foreground.

@@ -38,7 +38,9 @@ bool isShellWindow(HWND window)
 {
     static const char* const shellClasses[] = {"WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
                                                "NotifyIconOverflowWindow",
-                                               "TopLevelWindowForOverflowXamlIsland"};
+                                               "TopLevelWindowForOverflowXamlIsland",
+                                               // Wine's notification area without a desktop shell
+                                               "__winex11_standalone_tray"};
     return window == GetDesktopWindow() || window == GetShellWindow() ||
            std::any_of(std::begin(shellClasses), std::end(shellClasses),
                        [&](const char* name) { return hasClass(window, name); });

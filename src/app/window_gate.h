@@ -11,7 +11,7 @@ bool isOwnWindow(HWND window);
 
 // The windows of the shell that are in front without being what the user works in: the desktop,
 // with the "WorkerW" windows that draw the wallpaper, and the taskbars with the notification
-// area's overflow flyout.
+// area's overflow flyout (and the notification area that Wine shows without a desktop shell).
 bool isShellWindow(HWND window);
 
 // Hidden by the system though visible to the window manager: on another virtual desktop, or a

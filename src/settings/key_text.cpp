@@ -12,8 +12,9 @@ struct NamedModifier {
     std::uint32_t flag;
 };
 
-// In the order describeKey writes them.
-constexpr std::array<NamedModifier, 4> modifiers{{
+// In the order describeKey writes them, each under the first of its names; "Win" is read too.
+constexpr std::array<NamedModifier, 5> modifiers{{
+    {"Windows", modifierWin},
     {"Win", modifierWin},
     {"Ctrl", modifierCtrl},
     {"Alt", modifierAlt},
@@ -153,9 +154,12 @@ KeySetting readKeyText(std::string_view text)
 std::string describeKey(const KeyChord& chord)
 {
     std::string text;
-    for (const NamedModifier& modifier : modifiers)
-        if (chord.modifiers & modifier.flag)
-            text += std::string(modifier.flag == modifierWin ? "Windows" : modifier.name) + "+";
+    std::uint32_t written = 0;
+    for (const NamedModifier& modifier : modifiers) {
+        if ((chord.modifiers & modifier.flag) && !(written & modifier.flag))
+            text += std::string(modifier.name) + "+";
+        written |= modifier.flag;
+    }
     return text + keyName(chord.virtualKey);
 }
 

@@ -1,4 +1,4 @@
-// Global keys as the settings file writes them: "Win+Alt+W", "Ctrl+Shift+F9", or "none".
+// Global keys as the settings file writes them: "Windows+Alt+W", "Ctrl+Shift+F9", or "none".
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,15 @@ struct KeySetting {
     KeyChord chord; // for `key`
 };
 
-// Reads a key text: modifiers "Ctrl", "Alt", "Shift" and "Win", each at most once, then one key
-// (a letter, a digit, "F1" to "F24", or one of "Space", "Enter", "Tab", "Backspace", "Insert",
-// "Delete", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right"), joined by "+",
-// in any case, with spaces or tabs allowed around each part. Every key but F1 to F24 needs a
+// Reads a key text: modifiers "Ctrl", "Alt", "Shift" and "Windows" (or "Win"), each at most once,
+// then one key (a letter, a digit, "F1" to "F24", or one of "Space", "Enter", "Tab", "Backspace",
+// "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right"), joined
+// by "+", in any case, with spaces or tabs allowed around each part. Every key but F1 to F24 needs a
 // modifier. "none" turns the key off; anything else is invalid.
 KeySetting readKeyText(std::string_view text);
 
-// The chord as a person reads it, modifiers first: "Windows+Alt+W", "Ctrl+Shift+F9".
+// The chord as a person reads it, modifiers first: "Windows+Alt+W", "Ctrl+Shift+F9". Read back
+// by readKeyText, it is the same chord.
 std::string describeKey(const KeyChord& chord);
 
 } // namespace tarnwick

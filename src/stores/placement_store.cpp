@@ -1,5 +1,6 @@
 #include "stores/placement_store.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarnwick {
@@ -7,7 +8,12 @@ namespace tarnwick {
 void PlacementStore::add(Placement placement)
 {
     placements_.push_back(std::move(placement));
-    indexPlacement(index_, placements_.back().name, placements_.size() - 1);
+    const std::string& name = placements_.back().name;
+    if (isPattern(name)) {
+        patterns_.push_back({placements_.size() - 1, splitPattern(name)});
+        indexPattern(patterns_.size() - 1);
+    } else
+        indexPlacement(index_, name, placements_.size() - 1);
 }
 
 void PlacementStore::removeAt(std::size_t position)
@@ -17,6 +23,63 @@ void PlacementStore::removeAt(std::size_t position)
     std::string removedName = std::move(placements_[position].name);
     placements_.erase(placements_.begin() + static_cast<std::ptrdiff_t>(position));
     unindexPlacement(index_, placements_, position, removedName);
+    auto removed = std::find_if(patterns_.begin(), patterns_.end(),
+                                [&](const StoredPattern& stored) { return stored.position >= position; });
+    if (removed == patterns_.end())
+        return;
+    // The patterns from here on move down a place; the lists of them are made again, which is
+    // as cheap as renumbering them.
+    if (removed->position == position)
+        removed = patterns_.erase(removed);
+    for (auto later = removed; later != patterns_.end(); ++later)
+        --later->position;
+    indexPatterns();
+}
+
+void PlacementStore::indexPatterns()
+{
+    for (PatternList& list : patternsByFirst_)
+        list.clear();
+    for (PatternList& list : patternsByLast_)
+        list.clear();
+    patternsByNeither_.clear();
+    for (std::size_t i = 0; i < patterns_.size(); ++i)
+        indexPattern(i);
+}
+
+void PlacementStore::indexPattern(std::size_t pattern)
+{
+    const NamePattern& pieces = patterns_[pattern].pattern;
+    if (!pieces.prefix.empty())
+        patternsByFirst_[static_cast<unsigned char>(pieces.prefix.front())].push_back(pattern);
+    else if (!pieces.suffix.empty())
+        patternsByLast_[static_cast<unsigned char>(pieces.suffix.back())].push_back(pattern);
+    else
+        patternsByNeither_.push_back(pattern);
+}
+
+std::optional<std::size_t> PlacementStore::findPattern(std::string_view name) const
+{
+    // The three lists that may hold a fitting pattern, walked together in store order.
+    const PatternList* lists[] = {&patternsByFirst_[static_cast<unsigned char>(name.front())],
+                                  &patternsByLast_[static_cast<unsigned char>(name.back())],
+                                  &patternsByNeither_};
+    std::size_t next[] = {0, 0, 0};
+    for (;;) {
+        std::size_t oldest = patterns_.size();
+        std::size_t from = 0;
+        for (std::size_t list = 0; list < 3; ++list) {
+            if (next[list] < lists[list]->size() && (*lists[list])[next[list]] < oldest) {
+                oldest = (*lists[list])[next[list]];
+                from = list;
+            }
+        }
+        if (oldest == patterns_.size())
+            return std::nullopt;
+        ++next[from];
+        if (fitsPattern(patterns_[oldest].pattern, name))
+            return patterns_[oldest].position;
+    }
 }
 
 void PlacementStore::setRect(std::size_t position, const PlacementRect& rect)
@@ -25,17 +88,39 @@ void PlacementStore::setRect(std::size_t position, const PlacementRect& rect)
         placements_[position].rect = rect;
 }
 
+std::optional<std::size_t> PlacementStore::findNamed(std::string_view name) const
+{
+    if (!isPattern(name)) {
+        auto found = index_.oldest.find(std::string(name));
+        if (found == index_.oldest.end())
+            return std::nullopt;
+        return found->second;
+    }
+    for (const StoredPattern& stored : patterns_) {
+        if (placements_[stored.position].name == name)
+            return stored.position;
+    }
+    return std::nullopt;
+}
+
 void PlacementStore::clear()
 {
     placements_.clear();
     index_ = {};
+    patterns_.clear();
+    indexPatterns();
 }
 
 std::optional<std::size_t> PlacementStore::find(std::string_view title) const
 {
-    if (const std::size_t* position = findPlacement(index_, title))
-        return *position;
-    return std::nullopt;
+    // A window without a title (menus, tooltips, splash screens) goes nowhere, even where a
+    // placement has an empty name.
+    const std::string name = placementName(title);
+    if (name.empty())
+        return std::nullopt;
+    if (auto exact = index_.oldest.find(name); exact != index_.oldest.end())
+        return exact->second;
+    return findPattern(name);
 }
 
 } // namespace tarnwick

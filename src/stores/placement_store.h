@@ -1,15 +1,18 @@
-// The placements: window rectangles kept under names, in the order they were stored, with the
-// index that finds the one a window title goes back to. The list and its index are one thing:
-// every change goes through the store, so they cannot fall out of step. Portable, so that the host
-// tests and benchmarks run the program's own code.
+// The placements: window rectangles kept under names, in the order they were stored, with what
+// finds the one a window title goes back to: a hash index of the exact names, and the names with
+// "*" (name_pattern.h) apart, in store order, each split into its pieces once. The list and these
+// are one thing: every change goes through the store, so they cannot fall out of step. Portable,
+// so that the host tests and benchmarks run the program's own code.
 #pragma once
 
+#include "stores/name_pattern.h"
 #include "stores/placement_index.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -66,13 +69,33 @@ public:
     void clear();
     void reserve(std::size_t count) { placements_.reserve(count); }
 
-    // The position of the placement that a window titled `title` goes back to: the oldest whose
-    // name equals the title's placement name, byte for byte.
+    // The position of the placement that a window titled `title` goes back to, by the title's
+    // placement name: the oldest placement of that exact name; else the oldest whose name with
+    // "*" the title fits; else none. An untitled window (a title of blanks) finds none.
     std::optional<std::size_t> find(std::string_view title) const;
 
+    // The position of the oldest placement named exactly `name`.
+    std::optional<std::size_t> findNamed(std::string_view name) const;
+
 private:
+    struct StoredPattern {
+        std::size_t position;
+        NamePattern pattern;
+    };
+    using PatternList = std::vector<std::size_t>; // into patterns_, in store order
+
+    void indexPattern(std::size_t pattern);
+    void indexPatterns(); // all of them again
+    std::optional<std::size_t> findPattern(std::string_view name) const;
+
     std::vector<Placement> placements_;
-    PlacementIndex index_;
+    PlacementIndex index_;                // the names without "*"
+    std::vector<StoredPattern> patterns_; // the names with "*", in store order
+    // Only patterns whose ends can fit a title are tried: by the first byte of their text before
+    // the first "*", else by the last byte after the last "*", else (both empty) always.
+    std::array<PatternList, 256> patternsByFirst_;
+    std::array<PatternList, 256> patternsByLast_;
+    PatternList patternsByNeither_;
 };
 
 } // namespace tarnwick

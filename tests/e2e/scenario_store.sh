@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Storing a placement: with the user's window in front, hover the icon, right-click, choose
 # Store, type a name, OK: the settings file holds exactly that window's rectangle at once, and
-# still after Exit.
+# still after Exit. A name typed with "*" then takes another window whose title fits it.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -16,10 +16,10 @@ e2e_wait 15 "the tooltip to name the window in front after hovering" \
   e2e_tooltip_is "Tarnwick - store [Mail Client]"
 e2e_log "hovering took \"Mail Client\" as the target"
 
-# Store is the third item from the bottom: Up reaches Exit, a second Up "Apply on open", a
-# third Store.
+# Store is the fourth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
+# third "Apply all", a fourth Store.
 e2e_popup_open
-e2e_keys Up Up Up Return
+e2e_keys Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
@@ -42,10 +42,33 @@ e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nname: Desk left\r\ntl: (120,80)\r\n'
 e2e_log "the placement was saved at once"
 
+# A name with "*" stands for many titles: stored from one editor's window under a typed
+# "* - Editor", it puts another editor's window there on a double click.
+e2e_open_target "notes.txt - Editor" 300 200 500 400
+e2e_hover_icon
+e2e_wait 15 "the tooltip to name the editor's window" e2e_tooltip_is "Tarnwick - store [notes.txt - Editor]"
+e2e_popup_open
+e2e_keys Up Up Up Up Return
+caption="Store (300,200) 500x400"
+e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
+e2e_dialog_type "$caption" "* - Editor"
+e2e_wait 10 "the name box to hold the typed pattern" e2e_dialog_item_is "$caption" 1000 "* - Editor"
+e2e_click_dialog_item "$caption" 1
+e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
+stored='br: (760,560)\r\nbr: (800,600)\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "$stored"
+e2e_open_target "todo.txt - Editor" 600 500 300 200
+e2e_hover_icon
+e2e_wait 15 "the tooltip to name the other editor's window" e2e_tooltip_is "Tarnwick - store [todo.txt - Editor]"
+e2e_double_click_icon
+e2e_wait 15 "a double click to put the other editor's window where \"* - Editor\" was stored" \
+  e2e_target_rect_is "todo.txt - Editor" 300 200 800 600
+e2e_log "a placement named \"* - Editor\" took \"todo.txt - Editor\""
+
 e2e_popup_open
 e2e_keys Up Return
 e2e_wait_exit "$app" 30 "Exit to end the program"
 [[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nname: Desk left\r\ntl: (120,80)\r\n'
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_check "only the settings file in the working folder" e2e_folder_holds "$E2E_RUN" Tarnwick.cfg
 e2e_log "Tarnwick.cfg holds the stored placement"

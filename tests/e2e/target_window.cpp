@@ -9,6 +9,9 @@
 //         tool        the same, as a tool window
 //         maximized   shown maximized
 //         hidden      not shown at all
+//         owned       shown without being activated, with a second window of the same title
+//                     that it owns (a dialog of the program), shown the same way
+//       In TITLE, \uXXXX stands for that UTF-16 character: a title the ANSI code page may not hold.
 //   target_window report TITLE
 //       Prints "rect LEFT TOP RIGHT BOTTOM" and "foreground yes|no" for the window opened
 //       under TITLE; exits with 1 when there is none.
@@ -16,15 +19,21 @@
 //       Brings that window to the foreground, as a click on it would.
 //   target_window close TITLE
 //       Asks that window to close.
+//   target_window move TITLE LEFT TOP WIDTH HEIGHT
+//       Moves that window there, without activating it, as its own program or the user might.
+#include "support/escaped_title.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char className[] = "TarnwickE2ETarget";
+const wchar_t wideClassName[] = L"TarnwickE2ETarget";
 
 struct Opening {
     const char* how;
@@ -38,6 +47,7 @@ const Opening openings[] = {
     {"tool", WS_EX_TOOLWINDOW, SW_SHOWNOACTIVATE},
     {"maximized", 0, SW_SHOWMAXIMIZED},
     {"hidden", 0, SW_HIDE},
+    {"owned", 0, SW_SHOWNOACTIVATE},
 };
 
 const Opening* opening = &openings[0];
@@ -48,30 +58,37 @@ LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ShowWindow(window, opening->showWhileCreated);
         return 0;
     }
-    if (message == WM_DESTROY) {
+    if (message == WM_DESTROY && !GetWindow(window, GW_OWNER)) {
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int openWindow(const char* title, int left, int top, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = targetProc;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = className;
-    if (!RegisterClassA(&windowClass)) {
-        std::printf("error RegisterClassA failed with %lu\n", GetLastError());
+    windowClass.lpszClassName = wideClassName;
+    if (!RegisterClassW(&windowClass)) {
+        std::printf("error RegisterClassW failed with %lu\n", GetLastError());
         return 2;
     }
-    HWND window = CreateWindowExA(opening->extendedStyle, className, title, WS_OVERLAPPEDWINDOW, left, top,
-                                  width, height, nullptr, nullptr, instance, nullptr);
+    const std::wstring wide = tarnwick::test::wideTitle(title);
+    HWND window = CreateWindowExW(opening->extendedStyle, wideClassName, wide.c_str(), WS_OVERLAPPEDWINDOW,
+                                  left, top, width, height, nullptr, nullptr, instance, nullptr);
     if (!window) {
-        std::printf("error CreateWindowExA failed with %lu\n", GetLastError());
+        std::printf("error CreateWindowExW failed with %lu\n", GetLastError());
+        return 2;
+    }
+    if (std::strcmp(opening->how, "owned") == 0 &&
+        !CreateWindowExW(0, wideClassName, wide.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, left + 40,
+                         top + 40, width / 2, height / 2, window, nullptr, instance, nullptr)) {
+        std::printf("error CreateWindowExW of the owned window failed with %lu\n", GetLastError());
         return 2;
     }
     if (opening->showWhileCreated < 0) {
@@ -86,9 +103,9 @@ int openWindow(const char* title, int left, int top, int width, int height)
     std::fflush(stdout);
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }
@@ -133,11 +150,22 @@ int close(const char* title)
     return 0;
 }
 
+int move(const char* title, int left, int top, int width, int height)
+{
+    HWND window = findTarget(title);
+    if (!window) {
+        std::printf("error no target window titled \"%s\"\n", title);
+        return 1;
+    }
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
 int usage()
 {
     std::printf(
-        "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden]"
-        " | report TITLE | activate TITLE | close TITLE\n");
+        "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned]"
+        " | report TITLE | activate TITLE | close TITLE | move TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }
 
@@ -171,5 +199,7 @@ int main(int argc, char** argv)
         return activate(title);
     if (std::strcmp(command, "close") == 0 && argc == 3)
         return close(title);
+    if (std::strcmp(command, "move") == 0 && argc == 7)
+        return move(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     return usage();
 }

@@ -1,8 +1,11 @@
 #include "settings/key_text.h"
+#include "settings/option_text.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 using tarnwick::describeKey;
 using tarnwick::KeyChord;
@@ -43,6 +46,8 @@ TEST(KeyText, ReadsModifiersAndOneKeyInAnyCase)
         {"Win+Down", {win, 0x28}, "Windows+Down"},
         {"Win+Left", {win, 0x25}, "Windows+Left"},
         {"Win+Right", {win, 0x27}, "Windows+Right"},
+        {"Windows+Alt+W", {win | alt, 'W'}, "Windows+Alt+W"},
+        {"windows+ctrl+w", {win | ctrl, 'W'}, "Windows+Ctrl+W"},
     };
     for (const Case& c : cases) {
         KeySetting setting = readKeyText(c.text);
@@ -58,13 +63,63 @@ TEST(KeyText, NoneTurnsTheKeyOffAndEverythingElseIsInvalid)
     for (const char* off : {"none", "NONE", " None "})
         EXPECT_EQ(KeySetting::off, readKeyText(off).kind) << off;
     const char* const invalid[] = {
-        "",          "Win+Banana",   "W",         "5",           "Space",      "Ctrl",
-        "Ctrl+",     "+W",           "Win++W",    "Ctrl+Ctrl+A", "W+Ctrl",     "Ctrl+AB",
-        "Ctrl+F0",   "Ctrl+F25",     "Ctrl+F100", "F",           "Ctrl+F1x",   "Ctrl+-",
-        "Control+A", "Ctrl+Alt+W+X", "none+W",    "Ctrl+\xE9",   "Win+Alt+W;", "no ne",
+        "",         "Win+Banana", "W",          "5",         "Space",
+        "Ctrl",     "Ctrl+",      "+W",         "Win++W",    "Ctrl+Ctrl+A",
+        "W+Ctrl",   "Ctrl+AB",    "Ctrl+F0",    "Ctrl+F25",  "Ctrl+F100",
+        "F",        "Ctrl+F1x",   "Ctrl+-",     "Control+A", "Ctrl+Alt+W+X",
+        "none+W",   "Ctrl+\xE9",  "Win+Alt+W;", "no ne",     "Win+Windows+A",
+        "Window+A", "Windowss+A",
     };
     for (const char* text : invalid)
         EXPECT_EQ(KeySetting::invalid, readKeyText(text).kind) << "\"" << text << "\"";
+}
+
+// Every key Tarnwick can name, as it names it (the balloon, the warning box, the guide), reads back
+// as that key: a user may copy what they see into the file.
+TEST(KeyText, EveryKeyAsTarnwickNamesItReadsBackAsThatKey)
+{
+    std::vector<std::string> keys = {"Space", "enter",  "TAB",      "Backspace", "Insert", "Delete", "Home",
+                                     "End",   "pageup", "PageDown", "Up",        "Down",   "Left",   "Right"};
+    for (char c = 'a'; c <= 'z'; ++c)
+        keys.push_back(std::string(1, c));
+    for (char c = '0'; c <= '9'; ++c)
+        keys.push_back(std::string(1, c));
+    for (int f = 1; f <= 24; ++f)
+        keys.push_back("f" + std::to_string(f));
+    for (const char* modifiers :
+         {"Win+Alt+", "windows+ctrl+", "Shift+Ctrl+", "Alt+Shift+Ctrl+Win+", "Alt+"}) {
+        for (const std::string& key : keys) {
+            const std::string written = modifiers + key;
+            const KeySetting read = readKeyText(written);
+            ASSERT_EQ(KeySetting::key, read.kind) << written;
+            const std::string shown = describeKey(read.chord);
+            const KeySetting again = readKeyText(shown);
+            EXPECT_EQ(KeySetting::key, again.kind) << "\"" << shown << "\", shown for \"" << written << "\"";
+            EXPECT_TRUE(again.chord == read.chord)
+                << "\"" << shown << "\" is another key than \"" << written << "\"";
+        }
+    }
+    for (const char* shipped : {"Windows+Alt+W", "Windows+Alt+P", "Windows+Alt+A"}) {
+        const KeySetting read = readKeyText(shipped);
+        ASSERT_EQ(KeySetting::key, read.kind) << shipped;
+        EXPECT_EQ(shipped, describeKey(read.chord)) << "the defaults are written as Tarnwick shows them";
+    }
+}
+
+TEST(OptionText, YesAndNoInAnyCaseWithBlanksAroundThem)
+{
+    struct Case {
+        const char* text;
+        std::optional<bool> value;
+    };
+    const Case cases[] = {
+        {"yes", true},          {"Yes", true},       {"YES", true},           {" yes\t", true},
+        {"no", false},          {"NO", false},       {"\tNo ", false},        {"", std::nullopt},
+        {"  ", std::nullopt},   {"y", std::nullopt}, {"yes!", std::nullopt},  {"ye s", std::nullopt},
+        {"true", std::nullopt}, {"1", std::nullopt}, {"yesno", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, tarnwick::readYesNo(c.text)) << "\"" << c.text << "\"";
 }
 
 } // namespace

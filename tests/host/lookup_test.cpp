@@ -23,11 +23,30 @@ using tarnwick::PlacedWindows;
 using tarnwick::Placement;
 using tarnwick::PlacementStore;
 
-// The rule, walked over the list: the first placement whose name is the title's placement name.
+// "*" as the plainest matcher has it, trying every split: fine for short names.
+bool globFits(const char* pattern, const char* text)
+{
+    if (*pattern == '\0')
+        return *text == '\0';
+    if (*pattern == '*')
+        return globFits(pattern + 1, text) || (*text != '\0' && globFits(pattern, text + 1));
+    return *text == *pattern && globFits(pattern + 1, text + 1);
+}
+
+// The rule, walked over the list: the first name without "*" that is the title's placement name;
+// else the first name with "*" that the title fits; none for an untitled window.
 std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title)
 {
     const std::string name = tarnwick::placementName(title);
-    auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) { return p.name == name; });
+    if (name.empty())
+        return std::nullopt;
+    auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+        return p.name == name && p.name.find('*') == std::string::npos;
+    });
+    if (found == store.end())
+        found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+            return p.name.find('*') != std::string::npos && globFits(p.name.c_str(), name.c_str());
+        });
     if (found == store.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - store.begin());
@@ -55,9 +74,9 @@ TEST(PlacementName, IsOneLineWithoutBlanksAtItsEnds)
 
 TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
 {
-    const std::vector<std::string> names = {"Mail", "Editor", "Chat", "", "Two  lines"};
-    const std::vector<std::string> titles = {"Mail",         "Editor",  "Chat", "",
-                                             "Two\r\nlines", " Mail\t", "mail", "Other"};
+    const std::vector<std::string> names = {"Mail", "Editor", "Chat", "", "Two  lines", "*ail", "E*r", "*"};
+    const std::vector<std::string> titles = {"Mail", "Editor", "Chat",  "",      "Two\r\nlines", " Mail\t",
+                                             "mail", "Other",  "Email", "Eater", "*ail"};
     std::mt19937 random(20261214);
     PlacementStore store;
     for (int step = 0; step < 2000; ++step) {
@@ -73,6 +92,13 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
         }
         for (const std::string& title : titles) {
             ASSERT_EQ(walkFor(store, title), store.find(title)) << "step " << step << ", \"" << title << "\"";
+        }
+        for (const std::string& name : names) {
+            auto named =
+                std::find_if(store.begin(), store.end(), [&](const Placement& p) { return p.name == name; });
+            const auto expected =
+                named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
+            ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
         }
     }
 }

@@ -120,11 +120,11 @@ TEST(ApplyOnOpen, NothingMovesWhileTheOptionIsOff)
     EXPECT_EQ(opened, settledRect(window.handle())) << "an event that was on its way when it was turned off";
 }
 
-TEST(ApplyOnOpen, ToolWindowsMaximizedWindowsUntitledWindowsAndOurOwnAreLeftAlone)
+TEST(ApplyOnOpen, ToolWindowsMaximizedWindowsUntitledWindowsOwnedWindowsAndOurOwnAreLeftAlone)
 {
     AppState& state = startedApp();
     const RECT placement{10, 20, 410, 320};
-    for (const char* name : {"Tool", "Maximized", "", "Own"})
+    for (const char* name : {"Tool", "Maximized", "", "Own", "Dialog"})
         store(state, name, placement);
     dispatchCommand(state, ID_APPLY_ON_OPEN);
     const RECT opened{300, 320, 700, 620};
@@ -132,6 +132,8 @@ TEST(ApplyOnOpen, ToolWindowsMaximizedWindowsUntitledWindowsAndOurOwnAreLeftAlon
     foreign.push_back(std::make_unique<ForeignWindow>("Tool", opened, Opening::tool));
     foreign.push_back(std::make_unique<ForeignWindow>("Maximized", opened, Opening::maximized));
     foreign.push_back(std::make_unique<ForeignWindow>("", opened, Opening::background));
+    // A dialog titled like its program's main window stays with that window.
+    foreign.push_back(std::make_unique<ForeignWindow>("Dialog", opened, Opening::owned));
     test::TestWindow own("Own", opened);
     std::vector<HWND> windows{own.handle()};
     for (const auto& window : foreign)
@@ -150,6 +152,51 @@ TEST(ApplyOnOpen, ToolWindowsMaximizedWindowsUntitledWindowsAndOurOwnAreLeftAlon
         EXPECT_EQ(before[i], settledRect(windows[i])) << "\"" << title << "\"";
     }
     EXPECT_TRUE(IsZoomed(foreign[1]->handle())) << "the maximized window stays maximized";
+}
+
+TEST(ApplyOnOpen, AWindowWhoseTitleFitsAPatternGoesIntoItsPlacement)
+{
+    AppState& state = startedApp();
+    store(state, "Inbox - * - Mail", {10, 20, 410, 320});
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    const RECT opened{300, 320, 700, 620};
+    ForeignWindow fits("Inbox - me@example.com - Mail", opened, Opening::background);
+    ForeignWindow tooShort("Inbox - Mail", opened, Opening::background);
+    test::pumpMessages();
+    EXPECT_EQ((RECT{10, 20, 410, 320}), settledRect(fits.handle()));
+    EXPECT_EQ(opened, settledRect(tooShort.handle())) << "the two ends may not overlap";
+}
+
+// Two titles in a script the ANSI code page lacks read the same there ("??? - Editor"): such a
+// title finds no placement, or a window would go where another one was stored.
+TEST(ApplyOnOpen, TitlesTheCodePageCannotHoldFindNoPlacement)
+{
+    AppState& state = startedApp();
+    const std::wstring house = L"\u0414\u043e\u043c - Editor", cat = L"\u041a\u043e\u0442 - Editor";
+    char ansi[64] = {};
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, house.c_str(), -1, ansi, sizeof ansi, nullptr, &lossy);
+    if (!lossy)
+        GTEST_SKIP() << "this system's code page holds Cyrillic";
+    store(state, ansi, {10, 20, 410, 320}); // as storing the first window would name it
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    const RECT opened{300, 320, 700, 620};
+    ForeignWindow first("\\u0414\\u043e\\u043c - Editor", opened, Opening::background);
+    ForeignWindow second("\\u041a\\u043e\\u0442 - Editor", opened, Opening::background);
+    test::pumpMessages();
+    for (HWND window : {first.handle(), second.handle()}) {
+        windowEvent(window, EVENT_OBJECT_SHOW);
+        EXPECT_EQ(opened, settledRect(window)) << "apply on open";
+        state.target = window;
+        state.currentName = ansi;
+        state.currentNameExact = false;
+        EXPECT_FALSE(applyByName(state)) << "the double click and the put-back key";
+    }
+    // The hover shows the title as the code page has it, and remembers that it is not exact.
+    ASSERT_EQ(first.handle(), test::bringToFront(first.handle()));
+    test::tray(state, WM_MOUSEMOVE);
+    EXPECT_EQ(std::string(ansi), state.currentName);
+    EXPECT_FALSE(state.currentNameExact);
 }
 
 TEST(ApplyOnOpen, TheCallbackPlacesAWindowOnceWhenItIsShownOrGetsTheTitle)
@@ -204,7 +251,8 @@ TEST(ApplyOnOpen, TheItemAndTheFileLineFollowAToggleAndSurviveARestart)
     EXPECT_FALSE(itemChecked(state));
     EXPECT_EQ("applyonopen: no\r\n", test::readBytes("Tarnwick.cfg"));
 
-    // What a restart reads: only "yes" is on, and the line stays as it was until a toggle.
+    // What a restart reads: "yes" in any case and with blanks around it is on; only the first line
+    // counts; and the line stays as it was until a toggle.
     struct Case {
         std::string line; // of the file, before a placement's name
         bool on;
@@ -214,8 +262,10 @@ TEST(ApplyOnOpen, TheItemAndTheFileLineFollowAToggleAndSurviveARestart)
         {"applyonopen: yes\r\n", true, "applyonopen: yes\r\n"},
         {"applyonopen:yes\r\n", true, "applyonopen: yes\r\n"}, // written back as every line is
         {"applyonopen: no\r\n", false, "applyonopen: no\r\n"},
-        {"applyonopen: Yes\r\n", false, "applyonopen: Yes\r\n"},
-        {"applyonopen: yes \r\n", false, "applyonopen: yes \r\n"},
+        {"applyonopen: Yes\r\n", true, "applyonopen: Yes\r\n"},
+        {"applyonopen: yes \r\n", true, "applyonopen: yes \r\n"},
+        {"applyonopen: NO\r\n", false, "applyonopen: NO\r\n"},
+        {"applyonopen: no\r\napplyonopen: yes\r\n", false, "applyonopen: no\r\napplyonopen: yes\r\n"},
         {"applyonopen: maybe\r\n", false, "applyonopen: maybe\r\n"},
         {"", false, ""},
     };

@@ -302,17 +302,126 @@ TEST(StoreDialog, ASecondStoreWhileTheDialogIsOpenKeepsEachDialogsNameAndRectang
     EXPECT_EQ((RECT{10, 20, 310, 220}), state.placements[1].rect) << "the first dialog's own rectangle";
 }
 
-TEST(StoreDialog, StoringOneNameTwiceGivesTwoPlacements)
+// Storing a name again asks whether the new rectangle replaces the stored one: the oldest of a
+// name is the one every title finds, so a second placement alone would seem ignored.
+TEST(StoreDialog, StoringANameAgainAsksWhetherToReplaceTheStoredPlacement)
 {
     AppState& state = startedApp();
     TestWindow target("Twice", {0, 0, 300, 200});
     state.target = target.handle();
-    for (int i = 0; i < 2; ++i)
-        test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); });
+    test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); });
+    store(state, "Other", {1, 1, 2, 2});
+    SetWindowPos(target.handle(), nullptr, 50, 60, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // Yes: the stored placement takes the new rectangle, in place, and the file follows at once.
+    std::vector<std::string> asked = test::answerMessageBoxes(
+        [](std::size_t) { return IDYES; },
+        [&] { test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); }); });
+    ASSERT_EQ(1u, asked.size()) << "one question";
+    EXPECT_NE(std::string::npos, asked[0].find("\"Same\"")) << asked[0];
     ASSERT_EQ(2u, state.placements.size());
-    EXPECT_EQ(state.placements[0].name, state.placements[1].name);
-    EXPECT_EQ(2, GetMenuItemCount(state.removeMenu));
-    EXPECT_EQ(ID_APPLY_BASE + 1, GetMenuItemID(state.popupMenu, 0));
+    EXPECT_EQ("Same", state.placements[0].name);
+    EXPECT_EQ((RECT{50, 60, 450, 360}), state.placements[0].rect);
+    char label[100] = {};
+    GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);
+    EXPECT_STREQ("Same (50,60) 400x300", label) << "the entry shows the new rectangle";
+    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\nname: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
+              test::readBytes("Tarnwick.cfg"));
+
+    // No: a second placement, as before.
+    asked = test::answerMessageBoxes(
+        [](std::size_t) { return IDNO; },
+        [&] { test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); }); });
+    EXPECT_EQ(1u, asked.size());
+    ASSERT_EQ(3u, state.placements.size());
+    EXPECT_EQ("Same", state.placements[2].name);
+    EXPECT_EQ(3, GetMenuItemCount(state.removeMenu));
+    EXPECT_EQ(ID_APPLY_BASE + 2, GetMenuItemID(state.popupMenu, 0));
+
+    // A name no placement has asks nothing.
+    asked = test::answerMessageBoxes(
+        [](std::size_t) { return IDYES; },
+        [&] { test::driveNextDialog(DialogAction::ok, "New", [&] { dispatchCommand(state, ID_STORE); }); });
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(4u, state.placements.size());
+}
+
+TEST(StoreDialog, AQuestionLeftOpenWhenTheRunEndsStoresNothing)
+{
+    AppState& state = startedApp();
+    TestWindow target("Twice", {0, 0, 300, 200});
+    state.target = target.handle();
+    store(state, "Same", {1, 2, 3, 4});
+    savePlacements(state);
+    bool asked = false;
+    MessageWatch watch([&](const CWPRETSTRUCT& message) {
+        // The question is the box without the name field.
+        if (message.message == WM_INITDIALOG && !GetDlgItem(message.hwnd, IDC_NAME) && !asked) {
+            asked = true;
+            PostMessageA(state.window, WM_CLOSE, 0, 0);
+        }
+    });
+    test::driveNextDialog(DialogAction::ok, "Same", [&] { dispatchCommand(state, ID_STORE); });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(quitPosted()) << "the run ends";
+    ASSERT_EQ(1u, state.placements.size());
+    EXPECT_EQ((RECT{1, 2, 3, 4}), state.placements[0].rect);
+    EXPECT_EQ("br: (3,4)\r\nname: Same\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+}
+
+// A typed name of blanks is an empty box: the placement keeps the offered name. And no window
+// without a title goes into a placement, whatever its name.
+TEST(Names, ANameOfBlanksKeepsTheOfferedNameAndUntitledWindowsFindNoPlacement)
+{
+    AppState& state = startedApp();
+    ForeignWindow editor("Editor", {100, 80, 500, 380});
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(editor.handle(), state.target);
+    test::driveNextDialog(DialogAction::ok, " \t ", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(1u, state.placements.size());
+    EXPECT_EQ("Editor", state.placements[0].name);
+
+    // A placement with an empty name, as an old file may hold.
+    removePlacement(state, 0);
+    store(state, "", {10, 20, 110, 220});
+    SetWindowTextA(editor.handle(), "");
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(editor.handle(), state.target);
+    tray(state, WM_LBUTTONDBLCLK);
+    hotKey(state, applyHotKey, {300, 200});
+    test::awaitWindowThread(editor.handle());
+    EXPECT_EQ((RECT{100, 80, 500, 380}), windowRect(editor.handle())) << "the double click and the key";
+}
+
+// A name typed with "*" stands for a family of titles: the double click and the put-back key put
+// a window whose title fits it there, while an exact name still wins.
+TEST(Names, APatternTypedIntoTheStoreBoxCatchesEveryTitleItFits)
+{
+    AppState& state = startedApp();
+    ForeignWindow first("notes.txt - Editor", {100, 80, 500, 380});
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(first.handle(), state.target);
+    test::driveNextDialog(DialogAction::ok, "* - Editor", [&] { dispatchCommand(state, ID_STORE); });
+    ASSERT_EQ(1u, state.placements.size());
+    EXPECT_EQ("* - Editor", state.placements[0].name) << "stored as typed";
+    store(state, "exact.txt - Editor", {0, 0, 200, 100});
+
+    ForeignWindow second("todo.txt - Editor", {300, 300, 600, 500});
+    tray(state, WM_MOUSEMOVE);
+    ASSERT_EQ(second.handle(), state.target);
+    tray(state, WM_LBUTTONDBLCLK);
+    EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(second.handle(), {100, 80, 500, 380}))
+        << "the double click";
+
+    ForeignWindow third("draft.txt - Editor", {300, 300, 600, 500});
+    hotKey(state, applyHotKey, {400, 400});
+    EXPECT_EQ((RECT{100, 80, 500, 380}), test::awaitWindowRect(third.handle(), {100, 80, 500, 380}))
+        << "the put-back key";
+
+    ForeignWindow exact("exact.txt - Editor", {300, 300, 600, 500});
+    hotKey(state, applyHotKey, {400, 400});
+    EXPECT_EQ((RECT{0, 0, 200, 100}), test::awaitWindowRect(exact.handle(), {0, 0, 200, 100}))
+        << "an exact name wins over an older pattern";
 }
 
 } // namespace

@@ -98,6 +98,7 @@ TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
                                    {ID_REMOVE, "Remove"},
                                    {ID_ABOUT, "About"},
                                    {ID_STORE, "Store"},
+                                   {ID_APPLY_ALL, "Apply all"},
                                    {ID_APPLY_ON_OPEN, "Apply on open"},
                                    {0, ""},
                                    {ID_EXIT, "Exit"}};

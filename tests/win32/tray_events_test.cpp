@@ -45,7 +45,7 @@ TEST(Tray, TooltipAndStoreItemKeepTheirLimits)
     for (const Case& c : cases) {
         windows.push_back(std::make_unique<ForeignWindow>(std::string(c.titleLength, 't')));
         ForeignWindow& window = *windows.back();
-        SetForegroundWindow(window.handle());
+        ASSERT_EQ(window.handle(), bringToFront(window.handle())) << "title of " << c.titleLength;
         tray(state, WM_MOUSEMOVE);
         EXPECT_EQ(window.handle(), state.target);
         EXPECT_EQ(c.tip, std::string(state.trayIcon->szTip)) << "title of " << c.titleLength;
@@ -76,6 +76,8 @@ TEST(Tray, PopupShowsTheStoreItemAndGraysItWithoutALiveTargetOrRoom)
         {std::string(121, 'n'), live.handle(), 0, "Store: " + std::string(120, 'n'), false},
         // Shown as typed: no underlined letter, no tab column.
         {"Q&A\tNotes", live.handle(), 0, "Store: Q&&A Notes", false},
+        // The name a Store gives: one line, no blanks at its ends.
+        {"\tTabbed\r\nTitle ", live.handle(), 0, "Store: Tabbed  Title", false},
         {"Before any hover", nullptr, 0, "Store: Before any hover", true},
         {"Closed since", closed, 0, "Store: Closed since", true},
         {"Full list", live.handle(), menuPlacementLimit, "Store: Full list", true},
@@ -147,6 +149,9 @@ TEST(Tray, HoverWithNoUsableWindowInFrontTakesTheTopmostWindowAUserWorksIn)
     ForeignWindow tool("Tool", {200, 200, 500, 400});
     ForeignWindow untitled("Untitled", {250, 250, 550, 450});
     ForeignWindow minimized("Minimized", {300, 300, 600, 500});
+    // Always on top (a clock, a video): above the others without being worked in.
+    ForeignWindow clock("Clock", {900, 20, 1000, 80}, Opening::background);
+    SetWindowPos(clock.handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowLongPtrA(tool.handle(), GWL_EXSTYLE,
                       GetWindowLongPtrA(tool.handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     SetWindowTextA(untitled.handle(), "");
@@ -169,7 +174,7 @@ TEST(Tray, HoverWithNoUsableWindowInFrontTakesTheTopmostWindowAUserWorksIn)
         pointerAt(c.pointer);
         SendMessageA(state.window, WM_TRAYNOTIFY, 1, WM_MOUSEMOVE);
         EXPECT_EQ(upper.handle(), state.target)
-            << c.what << ": not a tool window, an untitled or a minimized one";
+            << c.what << ": not a tool window, an untitled, a minimized or an always-on-top one";
         EXPECT_EQ("Upper work", state.currentName) << c.what;
         EXPECT_EQ("Tarnwick - store [Upper work]", std::string(state.trayIcon->szTip)) << c.what;
     }

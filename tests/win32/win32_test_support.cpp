@@ -5,6 +5,7 @@
 #include "app/placement_menus.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
+#include "support/escaped_title.h"
 #include "support/temp_dir.h"
 #include "support/windows_path.h"
 
@@ -129,6 +130,8 @@ const char* openingWord(Opening opening)
         return "maximized";
     case Opening::hidden:
         return "hidden";
+    case Opening::owned:
+        return "owned";
     default:
         return "front";
     }
@@ -143,6 +146,8 @@ bool isOpenAsAsked(HWND window, Opening opening)
         return IsWindowVisible(window) && IsZoomed(window);
     case Opening::hidden:
         return true;
+    case Opening::owned:
+        return IsWindowVisible(window) && GetWindow(window, GW_OWNER);
     default:
         return IsWindowVisible(window) != FALSE;
     }
@@ -163,8 +168,9 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
         ADD_FAILURE() << "cannot start the foreign window's program: error " << GetLastError();
         return;
     }
+    const std::wstring wide = wideTitle(title);
     for (int waited = 0; waited < 20000; waited += 20) {
-        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, title.c_str()));) {
+        for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, wide.c_str()));) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             if (owner == process_.dwProcessId && isOpenAsAsked(window, opening)) {
@@ -325,6 +331,8 @@ AppState& startedApp()
         removePlacement(state, static_cast<int>(state.placements.size()) - 1);
     state.target = nullptr;
     state.currentName.clear();
+    state.currentNameExact = true;
+    state.ending = false;
     state.targetRect = {};
     ShowWindow(state.window, SW_HIDE);
     setApplyOnOpen(state, false);

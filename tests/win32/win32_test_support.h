@@ -44,11 +44,13 @@ private:
 };
 
 // How a ForeignWindow opens (target_window's HOW): in the foreground; or shown while it is being
-// created, without activation, as a tool window or maximized; or hidden.
-enum class Opening { front, background, tool, maximized, hidden };
+// created, without activation, as a tool window or maximized; or hidden; or without activation
+// with an owned window of the same title, which is then the ForeignWindow's handle.
+enum class Opening { front, background, tool, maximized, hidden, owned };
 
 // A top-level window of another process (the end-to-end suite's target program), for what
-// Tarnwick must treat as the user's window rather than its own. Waits, without dispatching this
+// Tarnwick must treat as the user's window rather than its own. In the title, \uXXXX stands for
+// that UTF-16 character. Waits, without dispatching this
 // thread's messages, until it is open as asked; closed, and its process ended, at the end of its
 // scope.
 class ForeignWindow {

@@ -1,0 +1,75 @@
+#include "app/apply_all.h"
+
+#include "app/app_state.h"
+#include "app/placements.h"
+#include "app/window_gate.h"
+
+namespace tarnwick {
+
+namespace {
+
+struct Pass {
+    AppState* state;
+    std::size_t moved = 0;
+};
+
+// A window that Apply all may move: one the user works in, not maximized (the user or the program
+// chose that; the gate leaves minimized ones out), and without an owner: a dialog stays with its
+// window.
+bool mayApplyTo(HWND window)
+{
+    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
+}
+
+BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
+{
+    Pass& pass = *reinterpret_cast<Pass*>(parameter);
+    if (!mayApplyTo(window))
+        return TRUE;
+    // Read without a message to the window's program: a hung one cannot hold us up.
+    const WindowTitle title = readWindowTitle(window);
+    const auto position = title.exact ? pass.state->placements.find(title.text) : std::nullopt;
+    if (!position)
+        return TRUE;
+    moveOntoPlacement(window, pass.state->placements[*position]);
+    ++pass.moved;
+    return TRUE;
+}
+
+} // namespace
+
+std::size_t applyAll(AppState& state)
+{
+    // EnumWindows sends nothing to the windows it lists; each move is queued to its window's
+    // thread without waiting for it.
+    Pass pass{&state};
+    EnumWindows(applyToWindow, reinterpret_cast<LPARAM>(&pass));
+    return pass.moved;
+}
+
+void applyAllCommand(AppState& state)
+{
+    if (applyAll(state) == 0)
+        MessageBeep(MB_OK); // a command that does nothing would seem dead
+}
+
+void onDeskChanged(AppState& state)
+{
+    // With the option off, nothing moves by itself.
+    if (state.applyOnOpen.on)
+        SetTimer(state.window, applyAllTimer, deskSettleMilliseconds, nullptr);
+}
+
+bool isResume(WPARAM event)
+{
+    return event == PBT_APMRESUMEAUTOMATIC;
+}
+
+void onDeskSettled(AppState& state)
+{
+    KillTimer(state.window, applyAllTimer);
+    if (state.applyOnOpen.on)
+        applyAll(state);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,38 @@
+// Apply all: every window the user works in goes into the placement of its title at once, from
+// the popup, the Apply-all key, or by itself after the monitors change or the system wakes up
+// while apply on open is on.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace tarnwick {
+
+struct AppState;
+
+// The hidden window's timer that waits for the desk to settle before the windows go back.
+inline constexpr UINT_PTR applyAllTimer = 1;
+
+// How long the desk must stay unchanged after a display change or a resume: a dock, a resolution
+// change or a remote session sends several messages in a row.
+inline constexpr UINT deskSettleMilliseconds = 2000;
+
+// Moves every open top-level window that the user works in, has no owner and is neither
+// minimized nor maximized into the placement its title finds, without activating it or changing
+// the Z order. Returns how many were moved.
+std::size_t applyAll(AppState& state);
+
+// The "Apply all" item and key: applyAll, with the default beep when no window was moved.
+void applyAllCommand(AppState& state);
+
+// WM_DISPLAYCHANGE, and WM_POWERBROADCAST with `event`: while apply on open is on, a display
+// change or a resume from sleep (PBT_APMRESUMEAUTOMATIC) starts, or starts again, the wait after
+// which applyAll runs.
+void onDeskChanged(AppState& state);
+bool isResume(WPARAM event);
+
+// The wait is over: applyAll, without a beep.
+void onDeskSettled(AppState& state);
+
+} // namespace tarnwick
