@@ -1,9 +1,12 @@
-// Arbitrary bytes, read two ways: as a settings file, and as a table of keys and values split at
-// NUL bytes. The reader must agree with a plain reading of the format, the writer must write the
-// exact lines, and whatever the round-trip conditions allow must load back unchanged.
+// Arbitrary bytes, taken two ways: as the settings file's bytes, and as a table of keys and values
+// split at NUL bytes. The line reader must agree with a plain reading of the format wherever the
+// chunks end, the line writer must write the exact lines whatever its buffer, and whatever the
+// round-trip conditions allow must read back unchanged. All in memory: the file I/O around the
+// line layer has tests of its own.
 #include "fuzz_support.h"
-#include "settings/settings_file.h"
+#include "settings/settings_lines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -47,14 +50,74 @@ void checkPositionalReads(const SettingsTable& table, const ref::Entries& ordere
     }
 }
 
-void saveAndReload(const SettingsTable& table, const ref::Entries& ordered, const std::string& file)
+// Takes the written bytes, and refuses the write numbered `refuseAt` (counted from 1; 0 takes all).
+class Collected final : public tarnwick::SettingsBytesOut {
+public:
+    explicit Collected(std::size_t refuseAt) : refuseAt_(refuseAt) {}
+
+    bool write(std::string_view bytes) override
+    {
+        check(!refused_, "the writer wrote on after a refused write");
+        if (++writes_ == refuseAt_) {
+            refused_ = true;
+            return false;
+        }
+        bytes_.append(bytes);
+        return true;
+    }
+    const std::string& bytes() const { return bytes_; }
+    bool refused() const { return refused_; }
+
+private:
+    std::size_t refuseAt_;
+    std::size_t writes_ = 0;
+    bool refused_ = false;
+    std::string bytes_;
+};
+
+// The file's bytes in pieces that end anywhere: inside a byte-order mark, between a CR and its LF,
+// in the leading whitespace. The input read backwards gives the pieces' lengths, so that where
+// they end does not hang on the bytes at the start.
+void readInPieces(SettingsTable& table, std::string_view bytes)
 {
-    check(tarnwick::saveSettings(table, file).ok, "saving to the scratch folder failed");
-    check(readWhole(file) == ref::fileText(ordered), "the saved bytes are not the entries' lines");
+    tarnwick::SettingsLineReader reader(table);
+    for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
+        std::size_t length = 1 + static_cast<unsigned char>(bytes[bytes.size() - 1 - k]) % 16;
+        std::size_t piece = std::min(length, bytes.size() - at);
+        reader.feed(bytes.substr(at, piece));
+        at += piece;
+    }
+    reader.finish();
+}
+
+// Writes the table through a small buffer (which the bytes pick, so that lines straddle and
+// outgrow it) and through the full-size one, then reads the lines back.
+void writeAndReread(const SettingsTable& table, const ref::Entries& ordered, std::string_view bytes)
+{
+    const std::string expected = ref::fileText(ordered);
+    const std::size_t small = 1 + bytes.size() % 61;
+
+    Collected whole(0);
+    check(tarnwick::writeSettingsLines(table, whole), "the writer failed with the full buffer");
+    check(whole.bytes() == expected, "the written bytes are not the entries' lines");
+    Collected pieces(0);
+    check(tarnwick::writeSettingsLines(table, pieces, small), "the writer failed with a small buffer");
+    check(pieces.bytes() == expected, "a small buffer changed the written bytes");
+
+    // A write refused part-way: what went out before it is the start of the lines, and the
+    // writer says it failed.
+    Collected refusing(1 + bytes.size() % 5);
+    bool wrote = tarnwick::writeSettingsLines(table, refusing, small);
+    check(wrote != refusing.refused(), "the writer's result does not say whether a write was refused");
+    check(expected.compare(0, refusing.bytes().size(), refusing.bytes()) == 0,
+          "the bytes before a refused write are not the start of the lines");
+
     SettingsTable again;
-    check(tarnwick::loadSettings(again, file).ok, "the saved file does not open");
+    tarnwick::SettingsLineReader reader(again);
+    reader.feed(whole.bytes());
+    reader.finish();
     if (ref::survivesRoundTrip(ordered))
-        check(entriesOf(again) == ordered, "load, save, load changed the entries");
+        check(entriesOf(again) == ordered, "read, write, read changed the entries");
 }
 
 ref::Entries splitAtNul(std::string_view bytes)
@@ -75,16 +138,20 @@ ref::Entries splitAtNul(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string file = scratchFolder() + "/Tarnwick.cfg";
 
-    writeWhole(file, bytes);
+    // The whole input in one piece, as a file shorter than a read chunk arrives.
     SettingsTable loaded;
-    check(tarnwick::loadSettings(loaded, file).ok, "an existing file does not open");
+    tarnwick::SettingsLineReader reader(loaded);
+    reader.feed(bytes);
+    reader.finish();
     ref::Entries expected = ref::inTableOrder(ref::readFile(bytes));
-    check(loaded.size() == expected.size(), "the load added a different number of entries");
-    check(entriesOf(loaded) == expected, "the load differs from the plain reading of the file");
+    check(loaded.size() == expected.size(), "the reader added a different number of entries");
+    check(entriesOf(loaded) == expected, "the reader differs from the plain reading of the file");
+    SettingsTable inPieces;
+    readInPieces(inPieces, bytes);
+    check(entriesOf(inPieces) == expected, "where the pieces end changed what was read");
     checkPositionalReads(loaded, expected);
-    saveAndReload(loaded, expected, file);
+    writeAndReread(loaded, expected, bytes);
 
     SettingsTable built;
     ref::Entries added = splitAtNul(bytes);
@@ -92,6 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         built.add(key, value);
     ref::Entries ordered = ref::inTableOrder(added);
     check(entriesOf(built) == ordered, "the table is not in table order");
-    saveAndReload(built, ordered, file);
+    writeAndReread(built, ordered, bytes);
     return 0;
 }
