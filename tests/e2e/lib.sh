@@ -656,6 +656,15 @@ e2e_highlighted_row() {
       END { if (first == "") { print "no highlighted item"; exit 1 } print first, last }'
 }
 
+# e2e_highlight_moved "TOP BOTTOM": an item of the open popup is drawn highlighted, and not the
+# one at those rows (as e2e_highlighted_row printed them before a key moved the highlight).
+e2e_highlight_moved() {
+  local row
+  row=$(e2e_highlighted_row) || { echo "$row"; return 1; }
+  echo "highlighted rows $row, before $1"
+  [[ "$row" != "$1" ]]
+}
+
 # e2e_point_at_row "TOP BOTTOM": the pointer onto the middle of that row of the open popup.
 e2e_point_at_row() {
   local rect

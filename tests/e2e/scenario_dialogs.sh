@@ -32,10 +32,12 @@ e2e_dialog_keys "$caption" Escape
 e2e_wait 15 "Escape to close the store dialog" e2e_dialog_gone "$caption"
 e2e_log "Escape closed the store dialog"
 
-# Nothing was stored: the first item of the popup is Remove, which frames nothing.
+# Nothing was stored: the first item of the popup is Remove, which frames nothing. The frame is
+# looked at once Down has drawn that item highlighted; the look waits for the program's menu loop
+# to answer, so by then the key has been handled in full.
 e2e_popup_open
 e2e_keys Down
-sleep 0.3
+e2e_wait 10 "Down to highlight the popup's first item" e2e_highlighted_row
 e2e_check "no apply entry after cancelled stores" e2e_frame_is hidden
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0

@@ -17,11 +17,11 @@ answer=$(probe send TARNWICK Tarnwick 17)
 [[ "$answer" == "result 1" ]] || e2e_fail "WM_QUERYENDSESSION answered \"$answer\", expected \"result 1\""
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "$saved"
 e2e_log "WM_QUERYENDSESSION answered 1 and saved"
-sleep 1
-e2e_check "the program to keep running after WM_QUERYENDSESSION" e2e_running "$app"
 e2e_check "the tray icon to stay after WM_QUERYENDSESSION" e2e_icon_count 1
 
-# Still working: the placement is still offered and previewed.
+# The program keeps running, as the user sees it: the icon still answers the pointer, and the
+# placement is still offered and previewed. Only then is the process looked at again: a program
+# that ends soon after its answer, rather than at once, has ended by then.
 e2e_open_target "Mail" 300 300 200 150
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the window in front" e2e_tooltip_is "Tarnwick - store [Mail]"
@@ -30,6 +30,8 @@ e2e_keys Down
 e2e_wait 10 "the placement's entry to frame its rectangle" e2e_frame_is shown 40 60 680 540
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
+e2e_check "the program to keep running after WM_QUERYENDSESSION" e2e_running "$app"
+e2e_check "the tray icon to stay after WM_QUERYENDSESSION and its popup" e2e_icon_count 1
 
 probe post TARNWICK Tarnwick 16 >/dev/null || e2e_fail "WM_CLOSE could not be posted"
 e2e_wait_exit "$app" 30 "WM_CLOSE to end the program"

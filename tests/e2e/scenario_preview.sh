@@ -30,11 +30,15 @@ e2e_log "the frame follows the highlighted entry"
 
 editor_row=$(e2e_highlighted_row) || e2e_fail "the Editor entry is not drawn highlighted: $editor_row"
 
-# Past the apply entries: Remove, then About.
+# Past the apply entries: Remove, then About. The frame is looked at once About is drawn
+# highlighted; the look waits for the program's menu loop to answer, so by then the key has been
+# handled in full.
 e2e_keys Down
 e2e_wait 10 "the frame to hide on the Remove item" e2e_frame_is hidden
+e2e_wait 10 "the highlight to move from Editor onto Remove" e2e_highlight_moved "$editor_row"
+remove_row=$(e2e_highlighted_row) || e2e_fail "the Remove item is not drawn highlighted: $remove_row"
 e2e_keys Down
-sleep 0.3
+e2e_wait 10 "the highlight to move from Remove onto About" e2e_highlight_moved "$remove_row"
 e2e_check "no frame on the About item" e2e_frame_is hidden
 about_row=$(e2e_highlighted_row) || e2e_fail "the About item is not drawn highlighted: $about_row"
 e2e_keys Up Up

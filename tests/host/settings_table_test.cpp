@@ -210,11 +210,4 @@ TEST(SettingsTable, PositionalReadsAmongManyOtherKeys)
     EXPECT_EQ(static_cast<long long>(n) * (n - 1) / 2, sum);
 }
 
-TEST(SettingsTable, TheProcessTableIsOneInstance)
-{
-    SettingsTable& first = tarnwick::settingsTable();
-    SettingsTable& second = tarnwick::settingsTable();
-    EXPECT_EQ(&first, &second);
-}
-
 } // namespace

@@ -3,7 +3,8 @@
 #include "app/main.h"
 #include "app/single_instance.h"
 #include "resources/resource.h"
-#include "support/temp_dir.h"
+#include "support/poll.h"
+#include "support/tarnwick_run.h"
 #include "support/window_lookup.h"
 #include "support/windows_path.h"
 
@@ -12,90 +13,50 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 using tarnwick::test::fileExists;
+using tarnwick::test::Pump;
 using tarnwick::test::readBytes;
+using tarnwick::test::StartedProcess;
+using tarnwick::test::TarnwickRun;
 using tarnwick::test::TempDir;
+using tarnwick::test::waitFor;
 using tarnwick::test::windowsPath;
 using tarnwick::test::writeBytes;
 
-class Program {
-public:
-    Program(const char* exe, const std::string& folder)
-    {
-        std::string commandLine = "\"" + windowsPath(exe) + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  folder.c_str(), &startup, &process_) != FALSE;
-    }
-    ~Program()
-    {
-        if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process_.hProcess, 99);
-        if (started_) {
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
+constexpr DWORD patience = 20000; // ms for anything the program must do
 
-    bool started() const { return started_; }
-    DWORD id() const { return process_.dwProcessId; }
-
-    // The exit code once the process has ended within `milliseconds`, else STILL_ACTIVE.
-    DWORD exitCode(DWORD milliseconds)
-    {
-        WaitForSingleObject(process_.hProcess, milliseconds);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
-
-    // The first top-level window of this process with `className` (and `title`, if given).
-    HWND findWindow(const char* className, const char* title = nullptr, DWORD milliseconds = 20000)
-    {
-        for (DWORD waited = 0;; waited += 50) {
-            HWND window = nullptr;
-            while ((window = FindWindowExA(nullptr, window, className, title)) != nullptr) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == id())
-                    return window;
-            }
-            if (waited >= milliseconds || exitCode(50) != STILL_ACTIVE)
-                return nullptr;
-        }
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
+// Whether the program's icon is in the tray: only the icon's owner can modify it.
+bool iconInTray(HWND window)
+{
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = window;
+    icon.uID = 1;
+    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
+}
 
 TEST(StartUp, WithoutSettingsFileRunsAndCloseEndsWithZeroWritingNothing)
 {
-    TempDir folder;
-    Program first(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(first.started()) << "CreateProcess failed with " << GetLastError();
-    HWND window = first.findWindow("TARNWICK");
+    TarnwickRun first(TARNWICK_EXE, std::nullopt);
+    ASSERT_TRUE(first.process().started()) << "CreateProcess failed with " << first.process().startError();
+    HWND window = first.awaitWindow();
     ASSERT_NE(nullptr, window) << "the program shows no window of class TARNWICK";
     EXPECT_FALSE(IsWindowVisible(window)) << "the window is hidden";
 
     // A second copy ends at once and leaves the first alone.
-    Program second(TARNWICK_EXE, folder.path().string());
+    StartedProcess second(TARNWICK_EXE, {}, first.folder().path().string());
     ASSERT_TRUE(second.started());
-    EXPECT_EQ(2u, second.exitCode(20000)) << "the second copy's exit code";
-    EXPECT_EQ(STILL_ACTIVE, first.exitCode(0));
+    EXPECT_EQ(2u, second.exitCode(patience)) << "the second copy's exit code";
+    EXPECT_EQ(STILL_ACTIVE, first.process().exitCode(0));
     EXPECT_TRUE(IsWindow(window));
 
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, first.exitCode(20000));
-    EXPECT_FALSE(fileExists(folder.file("Tarnwick.cfg"))) << "no placements: no file is made";
+    EXPECT_EQ(0u, first.close()) << "exit code after WM_CLOSE";
+    EXPECT_FALSE(fileExists(first.settingsFile())) << "no placements: no file is made";
 }
 
 // Mailslot names are machine-wide: with fast user switching or on a terminal server, the copy
@@ -120,16 +81,13 @@ TEST(StartUp, OnlyTheNameOfItsOwnSessionStopsTheProgram)
         HANDLE held = CreateMailslotA(name.c_str(), 0, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held)
             << "CreateMailslotA(" << name << ") failed with " << GetLastError();
-        TempDir folder;
-        Program program(TARNWICK_EXE, folder.path().string());
-        ASSERT_TRUE(program.started());
+        TarnwickRun program(TARNWICK_EXE, std::nullopt);
+        ASSERT_TRUE(program.process().started());
         if (c.runs) {
-            HWND window = program.findWindow("TARNWICK");
-            ASSERT_NE(nullptr, window) << "the program runs beside " << name;
-            PostMessageA(window, WM_CLOSE, 0, 0);
-            EXPECT_EQ(0u, program.exitCode(20000));
+            ASSERT_NE(nullptr, program.awaitWindow()) << "the program runs beside " << name;
+            EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
         } else {
-            EXPECT_EQ(2u, program.exitCode(20000)) << "exit code with " << name << " held";
+            EXPECT_EQ(2u, program.process().exitCode(patience)) << "exit code with " << name << " held";
         }
         CloseHandle(held);
     }
@@ -137,27 +95,25 @@ TEST(StartUp, OnlyTheNameOfItsOwnSessionStopsTheProgram)
 
 TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
 {
-    TempDir folder;
     // Hand-edited: one "tl" for two names, lines out of order and an unknown key.
-    writeBytes(folder.file("Tarnwick.cfg"), "name: Mail\r\ntl: (-4,-4)\r\nname: Editor\r\nbr: (1284,1004)\r\n"
-                                            "br: (810,620)\r\nzz: other\r\n");
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND window = program.findWindow("TARNWICK");
+    TarnwickRun program(TARNWICK_EXE, "name: Mail\r\ntl: (-4,-4)\r\nname: Editor\r\nbr: (1284,1004)\r\n"
+                                      "br: (810,620)\r\nzz: other\r\n");
+    ASSERT_TRUE(program.process().started());
+    HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
     const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nname: Mail\r\nname: Editor\r\n"
                                  "tl: (-4,-4)\r\ntl: (0,0)\r\nzz: other\r\n";
 
     DWORD_PTR answer = 0;
-    ASSERT_NE(0, SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, 20000, &answer));
+    ASSERT_NE(0, SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, patience, &answer));
     EXPECT_EQ(1u, answer) << "the end of the session may go on";
-    EXPECT_EQ(expected, readBytes(folder.file("Tarnwick.cfg")));
-    EXPECT_EQ(STILL_ACTIVE, program.exitCode(300)) << "the program keeps running";
+    EXPECT_EQ(expected, readBytes(program.settingsFile()));
+    EXPECT_EQ(STILL_ACTIVE, program.process().exitCode(0)) << "the program keeps running";
 
-    writeBytes(folder.file("Tarnwick.cfg"), "");
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, program.exitCode(20000));
-    EXPECT_EQ(expected, readBytes(folder.file("Tarnwick.cfg")));
+    // Only a program that kept running can save again at WM_CLOSE.
+    writeBytes(program.settingsFile(), "");
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
+    EXPECT_EQ(expected, readBytes(program.settingsFile())) << "saved again at WM_CLOSE";
 }
 
 // The text of a message box of another process.
@@ -183,13 +139,14 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
 {
     const std::string file = "br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n";
     for (int answer : {IDCANCEL, IDRETRY}) {
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        // Another program holds the file and lets nobody else open it.
         TempDir folder;
         writeBytes(folder.file("Tarnwick.cfg"), file);
-        // Another program holds the file and lets nobody else open it.
         HANDLE held = CreateFileA(folder.file("Tarnwick.cfg").c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held) << "CreateFileA failed with " << GetLastError();
-        Program program(TARNWICK_EXE, folder.path().string());
+        StartedProcess program(TARNWICK_EXE, {}, folder.path().string());
         ASSERT_TRUE(program.started());
         HWND box = program.findWindow("#32770", "Tarnwick");
         ASSERT_NE(nullptr, box) << "no box about the unreadable file";
@@ -200,24 +157,22 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
         CloseHandle(held);
         PostMessageA(box, WM_COMMAND, answer, 0);
         if (answer == IDCANCEL) {
-            EXPECT_EQ(1u, program.exitCode(20000)) << "Cancel ends the run";
+            EXPECT_EQ(1u, program.exitCode(patience)) << "Cancel ends the run";
         } else {
             HWND window = program.findWindow("TARNWICK");
             ASSERT_NE(nullptr, window) << "Retry reads the file and starts";
             PostMessageA(window, WM_CLOSE, 0, 0);
-            EXPECT_EQ(0u, program.exitCode(20000));
+            EXPECT_EQ(0u, program.exitCode(patience)) << "exit code after WM_CLOSE";
         }
-        EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg"))) << "answer " << answer;
+        EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
     }
 }
 
 TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
 {
-    TempDir folder;
-    writeBytes(folder.file("Tarnwick.cfg"), "zz: user line\r\n");
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND window = program.findWindow("TARNWICK");
+    TarnwickRun program(TARNWICK_EXE, "zz: user line\r\n");
+    ASSERT_TRUE(program.process().started());
+    HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
 
     // The user's window, in front while the pointer passes over the icon (away from the window).
@@ -234,32 +189,28 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     const UINT trayNotify = WM_USER + 1;
     PostMessageA(window, trayNotify, 1, WM_MOUSEMOVE);
     PostMessageA(window, WM_COMMAND, ID_STORE, 0);
-    HWND dialog = program.findWindow("#32770", "Store (30,40) 300x200");
+    HWND dialog = program.process().findWindow("#32770", "Store (30,40) 300x200");
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     const std::string stored =
         "br: (330,240)\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
     std::string file;
-    for (int waited = 0; file != stored && waited < 20000; waited += 50) {
-        Sleep(50);
-        file = readBytes(folder.file("Tarnwick.cfg"));
-    }
+    waitFor([&] { return (file = readBytes(program.settingsFile())) == stored; }, patience, Pump::none);
     EXPECT_EQ(stored, file) << "saved right after OK";
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, program.id());
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, program.process().id());
     ASSERT_NE(nullptr, process) << "OpenProcess failed with " << GetLastError();
     TerminateProcess(process, 9);
     CloseHandle(process);
-    EXPECT_EQ(9u, program.exitCode(20000));
-    EXPECT_EQ(stored, readBytes(folder.file("Tarnwick.cfg"))) << "the kill lost nothing";
+    EXPECT_EQ(9u, program.process().exitCode(patience));
+    EXPECT_EQ(stored, readBytes(program.settingsFile())) << "the kill lost nothing";
     DestroyWindow(target);
 }
 
 TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
 {
-    TempDir folder;
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND window = program.findWindow("TARNWICK");
+    TarnwickRun program(TARNWICK_EXE, std::nullopt);
+    ASSERT_TRUE(program.process().started());
+    HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
     NOTIFYICONDATAA icon{};
     icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -267,16 +218,11 @@ TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
     icon.uID = 1;
     // The shell restarts: every icon is gone, then the new taskbar says so to every window.
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &icon)) << "Tarnwick's icon was in the tray";
-    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &icon)) << "the icon is gone";
+    EXPECT_FALSE(iconInTray(window)) << "the icon is gone";
     PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-    bool back = false;
-    for (int waited = 0; !back && waited < 20000; waited += 50) {
-        Sleep(50);
-        back = Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-    }
-    EXPECT_TRUE(back) << "the icon is in the tray again";
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, program.exitCode(20000));
+    EXPECT_TRUE(waitFor([&] { return iconInTray(window); }, patience, Pump::none))
+        << "the icon is in the tray again";
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
 }
 
 // Shows the window while it is being created, as many programs do: it is on the screen when
@@ -290,24 +236,14 @@ LRESULT CALLBACK showWhileCreated(HWND window, UINT message, WPARAM wParam, LPAR
 
 TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
 {
-    TempDir folder;
     const std::string file = "applyonopen: yes\r\nbr: (520,400)\r\nname: Opened later\r\ntl: (120,100)\r\n";
-    writeBytes(folder.file("Tarnwick.cfg"), file);
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND tarnwick = program.findWindow("TARNWICK");
+    TarnwickRun program(TARNWICK_EXE, file);
+    ASSERT_TRUE(program.process().started());
+    HWND tarnwick = program.awaitWindow();
     ASSERT_NE(nullptr, tarnwick);
     // The icon comes last in the start-up.
-    NOTIFYICONDATAA icon{};
-    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    icon.hWnd = tarnwick;
-    icon.uID = 1;
-    bool started = false;
-    for (int waited = 0; !started && waited < 20000; waited += 50) {
-        Sleep(50);
-        started = Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-    }
-    ASSERT_TRUE(started) << "Tarnwick's icon is in the tray";
+    ASSERT_TRUE(waitFor([&] { return iconInTray(tarnwick); }, patience, Pump::none))
+        << "Tarnwick's icon is in the tray";
 
     // Wine tells a thread of the hooks of other processes when it takes a message from its
     // queue; this thread has taken none since Tarnwick set its hooks.
@@ -323,31 +259,26 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
     HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Opened later", WS_OVERLAPPEDWINDOW, 300, 320,
                                   400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(nullptr, window) << "CreateWindowExA failed with " << GetLastError();
-    // Tarnwick's move is queued to this thread.
+    // Tarnwick's move is queued to this thread: the wait dispatches it.
     RECT rect{};
-    for (int waited = 0; waited < 20000; waited += 50) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        GetWindowRect(window, &rect);
-        if (rect.left == 120 && rect.top == 100 && rect.right == 520 && rect.bottom == 400)
-            break;
-        Sleep(50);
-    }
+    waitFor(
+        [&] {
+            GetWindowRect(window, &rect);
+            return rect.left == 120 && rect.top == 100 && rect.right == 520 && rect.bottom == 400;
+        },
+        patience);
     EXPECT_EQ("120,100-520,400", std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" +
                                      std::to_string(rect.right) + "," + std::to_string(rect.bottom));
     DestroyWindow(window);
-    PostMessageA(tarnwick, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, program.exitCode(20000));
-    EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
+    EXPECT_EQ(file, readBytes(program.settingsFile()));
 }
 
 TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
 {
-    TempDir folder;
-    writeBytes(folder.file("Tarnwick.cfg"), "name: Kept\r\n");
-    Program program(TARNWICK_WITHOUT_ICON_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND box = program.findWindow("#32770", "Error");
+    TarnwickRun program(TARNWICK_WITHOUT_ICON_EXE, "name: Kept\r\n");
+    ASSERT_TRUE(program.process().started());
+    HWND box = program.process().findWindow("#32770", "Error");
     ASSERT_NE(nullptr, box) << "no \"Error\" box";
     HWND text = FindWindowExA(box, nullptr, "Static", nullptr);
     char message[512] = {};
@@ -355,10 +286,10 @@ TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
     while (text && GetWindowTextA(text, message, sizeof message) == 0)
         text = FindWindowExA(box, text, "Static", nullptr);
     EXPECT_NE(0u, std::string(message).size()) << "the box shows the system's text";
-    EXPECT_EQ(nullptr, program.findWindow("TARNWICK", nullptr, 0)) << "start-up stopped before the window";
+    EXPECT_EQ(nullptr, program.awaitWindow(0)) << "start-up stopped before the window";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(1u, program.exitCode(20000));
-    EXPECT_EQ("name: Kept\r\n", readBytes(folder.file("Tarnwick.cfg"))) << "nothing is saved";
+    EXPECT_EQ(1u, program.process().exitCode(patience));
+    EXPECT_EQ("name: Kept\r\n", readBytes(program.settingsFile())) << "nothing is saved";
 }
 
 // Whether another process holds the key: this process cannot register it then.
@@ -372,79 +303,63 @@ bool keyHeldByAnother(UINT modifiers, UINT key)
     return true;
 }
 
-// Polls until another process holds the key, or a while has passed.
-bool awaitKeyHeld(UINT modifiers, UINT key)
-{
-    for (int waited = 0; waited < 20000; waited += 50) {
-        if (keyHeldByAnother(modifiers, key))
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
 {
     struct Case {
         const char* what;
-        std::string file;  // empty: no settings file
-        bool holdMenuKey;  // this process holds Win+Alt+W first
-        const char* named; // the line the box names
-        const char* why;   // and its reason
+        std::optional<std::string> file; // none: no settings file
+        bool holdMenuKey;                // this process holds Win+Alt+W first
+        const char* named;               // the line the box names
+        const char* why;                 // and its reason
     };
     const Case cases[] = {
-        {"the menu key is another program's", "", true, "menukey: Win+Alt+W", "another program may use it"},
+        {"the menu key is another program's", std::nullopt, true, "menukey: Win+Alt+W",
+         "another program may use it"},
         {"the menu key's text is no key", "menukey: Win+Banana\r\n", false, "menukey: Win+Banana",
          "This is not a key."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const int heldId = 0xB001;
         if (c.holdMenuKey) {
             ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN | MOD_ALT | MOD_NOREPEAT, 'W'))
                 << "RegisterHotKey failed with " << GetLastError();
         }
-        TempDir folder;
-        if (!c.file.empty())
-            writeBytes(folder.file("Tarnwick.cfg"), c.file);
-        Program program(TARNWICK_EXE, folder.path().string());
-        ASSERT_TRUE(program.started());
-        HWND box = program.findWindow("#32770", "Tarnwick");
-        ASSERT_NE(nullptr, box) << c.what << ": no box about the key";
+        TarnwickRun program(TARNWICK_EXE, c.file);
+        ASSERT_TRUE(program.process().started());
+        HWND box = program.process().findWindow("#32770", "Tarnwick");
+        ASSERT_NE(nullptr, box) << "no box about the key";
         std::string text = messageBoxText(box);
-        EXPECT_NE(std::string::npos, text.find(c.named)) << c.what << ": " << text;
-        EXPECT_NE(std::string::npos, text.find(c.why)) << c.what << ": " << text;
-        EXPECT_NE(std::string::npos, text.find("set it to none")) << c.what << ": " << text;
-        EXPECT_EQ(std::string::npos, text.find("applykey: ")) << c.what << ": only the key that failed";
-        EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << c.what << ": the put-back key is Tarnwick's";
+        EXPECT_NE(std::string::npos, text.find(c.named)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.why)) << text;
+        EXPECT_NE(std::string::npos, text.find("set it to none")) << text;
+        EXPECT_EQ(std::string::npos, text.find("applykey: ")) << "only the key that failed";
+        EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the put-back key is Tarnwick's";
         PostMessageA(box, WM_COMMAND, IDOK, 0);
-        HWND window = program.findWindow("TARNWICK");
-        ASSERT_NE(nullptr, window);
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(0u, program.exitCode(20000)) << c.what;
+        ASSERT_NE(nullptr, program.awaitWindow());
+        EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
         if (c.holdMenuKey)
             UnregisterHotKey(nullptr, heldId);
-        EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << c.what << ": given back at exit";
-        if (!c.file.empty()) {
-            EXPECT_EQ(c.file, readBytes(folder.file("Tarnwick.cfg"))) << c.what << ": the key line stays";
+        EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "given back at exit";
+        if (c.file) {
+            EXPECT_EQ(*c.file, readBytes(program.settingsFile())) << "the key line stays";
         }
     }
 }
 
 TEST(Keys, KeysComeFromTheSettingsFileAndNoneTurnsOneOff)
 {
-    TempDir folder;
     const std::string file = "applykey: ctrl+shift+f9\r\nmenukey: none\r\n";
-    writeBytes(folder.file("Tarnwick.cfg"), file);
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND window = program.findWindow("TARNWICK");
-    ASSERT_NE(nullptr, window);
-    EXPECT_TRUE(awaitKeyHeld(MOD_CONTROL | MOD_SHIFT, VK_F9)) << "the put-back key from the file";
+    TarnwickRun program(TARNWICK_EXE, file);
+    ASSERT_TRUE(program.process().started());
+    ASSERT_NE(nullptr, program.awaitWindow());
+    EXPECT_TRUE(
+        waitFor([] { return keyHeldByAnother(MOD_CONTROL | MOD_SHIFT, VK_F9); }, patience, Pump::none))
+        << "the put-back key from the file";
     EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the menu key is off";
     EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key is not taken";
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, program.exitCode(20000));
-    EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
+    EXPECT_EQ(file, readBytes(program.settingsFile()));
 }
 
 // The text of a visible balloon or tooltip of the tray that holds `part`, or "".
@@ -464,36 +379,28 @@ TEST(StartUp, AFirstStartShowsAHintUntilTheSettingsFileExists)
 {
     const std::string hint = "Hover here to pick the window in front, right-click for the menu. "
                              "Windows+Alt+W opens the menu from the keyboard.";
+    const char* const part = "Hover here to pick";
     DWORD shownAfter = 0;
     {
-        TempDir folder;
-        Program program(TARNWICK_EXE, folder.path().string());
-        ASSERT_TRUE(program.started());
-        ASSERT_NE(nullptr, program.findWindow("TARNWICK"));
+        TarnwickRun program(TARNWICK_EXE, std::nullopt);
+        ASSERT_TRUE(program.process().started());
+        ASSERT_NE(nullptr, program.awaitWindow());
         const DWORD start = GetTickCount();
         std::string shown;
-        while (shown.empty() && GetTickCount() - start < 20000) {
-            Sleep(50);
-            shown = trayBalloonWith("Hover here to pick");
-        }
+        waitFor([&] { return !(shown = trayBalloonWith(part)).empty(); }, patience, Pump::none);
         shownAfter = GetTickCount() - start;
         EXPECT_EQ(hint, shown) << "the balloon of a first start";
-        PostMessageA(program.findWindow("TARNWICK"), WM_CLOSE, 0, 0);
-        EXPECT_EQ(0u, program.exitCode(20000));
+        EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
     }
-    TempDir folder;
-    writeBytes(folder.file("Tarnwick.cfg"), "zz: user line\r\n");
-    Program program(TARNWICK_EXE, folder.path().string());
-    ASSERT_TRUE(program.started());
-    HWND window = program.findWindow("TARNWICK");
-    ASSERT_NE(nullptr, window);
+    TarnwickRun program(TARNWICK_EXE, "zz: user line\r\n");
+    ASSERT_TRUE(program.process().started());
+    ASSERT_NE(nullptr, program.awaitWindow());
     // Given twice the time the first balloon took, and a second more.
-    for (DWORD waited = 0; waited < 2 * shownAfter + 1000; waited += 50) {
-        Sleep(50);
-        ASSERT_EQ("", trayBalloonWith("Hover here to pick")) << "no balloon once the file exists";
-    }
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, program.exitCode(20000));
+    std::string shown;
+    EXPECT_FALSE(
+        waitFor([&] { return !(shown = trayBalloonWith(part)).empty(); }, 2 * shownAfter + 1000, Pump::none))
+        << "no balloon once the file exists; seen: " << shown;
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
 }
 
 } // namespace

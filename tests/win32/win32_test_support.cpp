@@ -6,8 +6,8 @@
 #include "resources/resource.h"
 #include "settings/settings_table.h"
 #include "support/escaped_title.h"
+#include "support/poll.h"
 #include "support/temp_dir.h"
-#include "support/windows_path.h"
 
 #include <gtest/gtest.h>
 
@@ -153,58 +153,55 @@ bool isOpenAsAsked(HWND window, Opening opening)
     }
 }
 
+// target_window's arguments: open TITLE LEFT TOP WIDTH HEIGHT HOW.
+std::string targetArguments(const std::string& title, const RECT& rect, Opening opening)
+{
+    return "open \"" + title + "\" " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+           std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top) + " " +
+           openingWord(opening);
+}
+
 } // namespace
 
 ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening opening)
+    : process_(TARNWICK_TARGET_WINDOW_EXE, targetArguments(title, rect, opening))
 {
-    std::string commandLine = "\"" + windowsPath(TARNWICK_TARGET_WINDOW_EXE) + "\" open \"" + title + "\" " +
-                              std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
-                              std::to_string(rect.right - rect.left) + " " +
-                              std::to_string(rect.bottom - rect.top) + " " + openingWord(opening);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
-        ADD_FAILURE() << "cannot start the foreign window's program: error " << GetLastError();
+    if (!process_.started()) {
+        ADD_FAILURE() << "cannot start the foreign window's program: error " << process_.startError();
         return;
     }
+    // By its title as the system holds it, which the ANSI code page may not.
     const std::wstring wide = wideTitle(title);
-    for (int waited = 0; waited < 20000; waited += 20) {
-        for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, wide.c_str()));) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == process_.dwProcessId && isOpenAsAsked(window, opening)) {
-                handle_ = window;
-                return;
-            }
-        }
-        Sleep(20);
-    }
-    ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked (" << openingWord(opening)
-                  << ")";
+    handle_ = process_.findWindow(nullptr, nullptr, 20000, Pump::none, [&](HWND window) {
+        wchar_t text[256] = {};
+        GetWindowTextW(window, text, 256);
+        return wide == text && isOpenAsAsked(window, opening);
+    });
+    if (!handle_)
+        ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked ("
+                      << openingWord(opening) << ")";
 }
 
 ForeignWindow::~ForeignWindow()
 {
-    if (!process_.hProcess)
+    if (!process_.started())
         return;
     if (handle_)
         PostMessageA(handle_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+    // Ended by its owner when it has not closed by then.
+    process_.exitCode(10000);
     pumpMessages();
 }
 
 RECT awaitWindowRect(HWND window, const RECT& expected)
 {
-    RECT rect = windowRect(window);
-    for (int waited = 0; rect != expected && waited < 5000; waited += 10) {
-        Sleep(10);
-        pumpMessages();
-        rect = windowRect(window);
-    }
+    RECT rect{};
+    waitFor(
+        [&] {
+            rect = windowRect(window);
+            return rect == expected;
+        },
+        5000);
     return rect;
 }
 
@@ -290,11 +287,7 @@ std::vector<std::string> answerMessageBoxes(const std::function<int(std::size_t)
 
 void pumpMessages()
 {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    dispatchQueuedMessages();
 }
 
 void clearSettings()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "support/started_process.h"
 #include "support/temp_dir.h"
 
 #include <functional>
@@ -63,7 +64,7 @@ public:
     HWND handle() const { return handle_; }
 
 private:
-    PROCESS_INFORMATION process_{};
+    StartedProcess process_;
     HWND handle_ = nullptr;
 };
 
