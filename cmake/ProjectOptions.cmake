@@ -39,5 +39,7 @@ if(TARNWICK_BOOST_ROOT)
   file(MAKE_DIRECTORY "${boost_view}")
   file(CREATE_LINK "${TARNWICK_BOOST_ROOT}/boost" "${boost_view}/boost" SYMBOLIC)
   target_include_directories(tarnwick_boost SYSTEM INTERFACE "${boost_view}")
-  target_compile_definitions(tarnwick_boost INTERFACE BOOST_LEXICAL_CAST_ASSUME_C_LOCALE)
 endif()
+# Elsewhere (MSYS2 on Windows) Boost lies among the compiler's own headers. Either way the store
+# dialog's one lexical_cast must not draw in std::locale: that alone would triple the program.
+target_compile_definitions(tarnwick_boost INTERFACE BOOST_LEXICAL_CAST_ASSUME_C_LOCALE)
