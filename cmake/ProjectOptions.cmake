@@ -13,6 +13,19 @@ if(WIN32)
   # The program and its tests run alone on Windows: no libgcc or libstdc++ DLLs beside them.
   target_link_options(tarnwick_options INTERFACE -static -static-libgcc -static-libstdc++)
   target_compile_definitions(tarnwick_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+  # The C runtime the toolchain links, which static linking leaves a DLL: msvcrt.dll (Debian's
+  # mingw-w64, and so the released packages), part of every Windows; or the Universal C Runtime
+  # (MSYS2's UCRT64, the Windows workflow's), imported as the api-ms-win-crt-* API sets and
+  # built into Windows 10 and later only. mingw-w64's headers define _UCRT for the latter.
+  include(CheckSymbolExists)
+  check_symbol_exists(_UCRT stdio.h TARNWICK_UCRT)
+  if(TARNWICK_UCRT)
+    set(TARNWICK_C_RUNTIME ucrt)
+  else()
+    set(TARNWICK_C_RUNTIME msvcrt)
+  endif()
+  message(STATUS "C runtime of the Windows programs: ${TARNWICK_C_RUNTIME}")
 endif()
 
 # Boost, for its headers only: the Store box's caption. Only the Windows program uses it, so only

@@ -29,8 +29,28 @@ E2E_XVFB_PID=
 E2E_XORG_PID=
 E2E_DIR=
 E2E_FAILED=0
+E2E_SKIPPED=0
+# The exit code of a scenario that cannot run on this machine: CTest reports it as skipped
+# (SKIP_RETURN_CODE in CMakeLists.txt), neither passed nor failed.
+E2E_SKIP_CODE=77
 
 e2e_log() { printf '[%s %s] %s\n' "$(date +%T)" "$E2E_NAME" "$*"; }
+
+# e2e_skip REASON...: the scenario cannot run here. Says why, in a line that stands out, and ends
+# with the skip code; whatever it started is ended as after a failure.
+e2e_skip() {
+  E2E_SKIPPED=1
+  printf '[%s %s] SKIPPED: %s\n' "$(date +%T)" "$E2E_NAME" "$1" >&2
+  shift
+  (($#)) && printf '  %s\n' "$@" >&2
+  exit "$E2E_SKIP_CODE"
+}
+
+# e2e_require_root WHAT: skips the scenario unless it runs as root, which WHAT needs.
+e2e_require_root() {
+  ((EUID == 0)) ||
+    e2e_skip "$1 needs root, and this runs as $(id -un): run the tests as root, as CI does, to include this scenario."
+}
 
 e2e_fail() {
   E2E_FAILED=1
@@ -116,7 +136,9 @@ e2e_cleanup() {
     wait "$E2E_XORG_PID" 2>/dev/null
   fi
   [[ -n "${WINEPREFIX:-}" && "$WINEPREFIX" == "$E2E_DIR/prefix" ]] && rm -rf "$WINEPREFIX"
-  if ((E2E_FAILED == 0)); then
+  if ((E2E_SKIPPED)); then
+    e2e_log "skipped"
+  elif ((E2E_FAILED == 0)); then
     e2e_log "passed"
   fi
 }
@@ -140,9 +162,16 @@ e2e_start_display() {
 # without hardware and has sixteen RandR outputs, DUMMY0 to DUMMY15, each a monitor once it has a
 # mode; Wine reports them through EnumDisplayMonitors. (Xinerama across two Xorg screens instead
 # crashes Wine.) Xorg needs root to run from a config file of our own.
+#
+# It needs no console either. The dummy driver asks for none, but without a VT number Xorg still
+# opens /dev/tty0 to look for a free VT, and a container has no /dev/tty0 (Debian 12's Xorg goes
+# on without it). Given one ("vt63", the last the kernel has), it looks for none and opens no tty
+# at all. Where Xorg cannot start anyway, the scenario is skipped, saying why.
 e2e_start_monitors_display() {
   local display_file="$E2E_DIR/display" config="$E2E_DIR/xorg.conf"
-  ((EUID == 0)) || e2e_fail "the display with several monitors is an Xorg server, which needs root to start"
+  e2e_require_root "The display with several monitors (Xorg, started with a configuration of our own)"
+  command -v Xorg >/dev/null ||
+    e2e_skip "The display with several monitors needs Xorg (xserver-xorg-core), which is not installed."
   cat >"$config" <<'CONFIG'
 Section "ServerFlags"
   Option "AutoAddDevices" "false"
@@ -165,9 +194,26 @@ EndSection
 CONFIG
   : >"$display_file"
   Xorg -displayfd 3 -config "$config" -logfile "$E2E_DIR/xorg.log" -nolisten tcp -noreset \
-    -novtswitch 3>"$display_file" >"$E2E_DIR/xorg.out" 2>&1 &
+    -novtswitch vt63 3>"$display_file" >"$E2E_DIR/xorg.out" 2>&1 &
   E2E_XORG_PID=$!
-  e2e_wait 30 "the Xorg display to start (log: $E2E_DIR/xorg.log)" test -s "$display_file"
+  # Polled by hand rather than with e2e_wait: a server that has ended will not start any more.
+  local deadline=$((SECONDS + 30 * E2E_PATIENCE)) problems=() state
+  until [[ -s "$display_file" ]]; do
+    if ! e2e_running "$E2E_XORG_PID" >/dev/null; then
+      state="Xorg ended without giving a display"
+    elif ((SECONDS >= deadline)); then
+      state="Xorg gave no display within $((30 * E2E_PATIENCE))s"
+    else
+      sleep 0.2
+      continue
+    fi
+    # The server's own words: its errors, else the last lines it wrote.
+    mapfile -t problems < <(grep -h -e '(EE)' -e 'Fatal' "$E2E_DIR/xorg.log" "$E2E_DIR/xorg.out" 2>/dev/null |
+      awk '!seen[$0]++' | head -n 8)
+    ((${#problems[@]})) || mapfile -t problems < <(tail -n 8 "$E2E_DIR/xorg.out" 2>/dev/null)
+    e2e_skip "$state, so this machine has no display with several monitors (log: $E2E_DIR/xorg.log):" \
+      "${problems[@]}"
+  done
   export DISPLAY=":$(head -n1 "$display_file")"
   e2e_wait 20 "display $DISPLAY to answer" xdpyinfo
   timeout 10 display -window root -size 16x16 xc:'#3a6ea5' 2>/dev/null

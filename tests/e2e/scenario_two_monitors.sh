@@ -9,7 +9,11 @@
 # show every placement as stored.
 #
 # Wine reads the monitor layout when its session starts, so the session ends between layouts.
+#
+# The display with several monitors is an Xorg server, which needs root: without it, or where Xorg
+# cannot start, the scenario says so and is skipped (exit code 77, which CTest reports as skipped).
 source "$(dirname "$0")/lib.sh"
+e2e_require_root "The display with several monitors (Xorg, started with a configuration of our own)"
 e2e_prepare "$@"
 e2e_start_monitors_display
 e2e_set_monitors 1280x1024+0+0 1680x1050+1280+0
