@@ -1,8 +1,10 @@
-// What apply on open costs per window event, the title read aside: the question whether the
-// window was put back before, the look-up of its title in the name index, and remembering it.
+// What apply on open costs per window event, the title read aside: the watch of new windows while
+// they settle, the question whether the window was put back before, the look-up of its title in
+// the store, and remembering it.
 // Measured beside baselines in the same run: the same events with the title looked up by the walk
 // over every placement (what the double click does), and the same path with only 10 placements.
 #include "app/placed_windows.h"
+#include "app/settling_watch.h"
 #include "checking_reporter.h"
 #include "stores/placement_index.h"
 #include "stores/placement_store.h"
@@ -122,12 +124,19 @@ template <bool byIndex> void events(State& state, std::size_t placementCount)
     std::size_t placed = 0;
     for (auto _ : state) {
         PlacedWindows windows;
+        SettlingWatch watch;
         placed = 0;
         for (const Event& event : set.events) {
             newestWindow = event.window;
             void* window = reinterpret_cast<void*>(event.window);
-            if (event.created)
+            // A new window is watched while it settles; the watch's bound keeps the look-up short.
+            // The window's number stands for the time: the windows that are gone leave the watch.
+            if (event.created) {
                 forgetPlaced(windows, window);
+                if (!startWatching(watch, window, event.window))
+                    dropSettled(watch, event.window, isAlive);
+            }
+            benchmark::DoNotOptimize(watchedWindow(watch, window));
             if (wasPlaced(windows, window, isAlive))
                 continue;
             std::size_t walked = 0;

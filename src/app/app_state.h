@@ -6,6 +6,7 @@
 #include "app/desktop.h"
 #include "app/hotkeys.h"
 #include "app/owners.h"
+#include "app/settling.h"
 #include "settings/key_text.h"
 #include "stores/placement_store.h"
 
@@ -39,6 +40,7 @@ struct AppState {
     KeyChord menuKey;                 // the menu key in use; no key when it is off or unusable
     OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
+    Settling settling;
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/placements.h"
+#include "app/settling.h"
 #include "app/window_gate.h"
 
 namespace tarnwick {
@@ -31,7 +32,7 @@ BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
     const auto position = title.exact ? pass.state->placements.find(title.text) : std::nullopt;
     if (!position)
         return TRUE;
-    moveOntoPlacement(window, pass.state->placements[*position]);
+    checkLandingLater(*pass.state, window, moveOntoPlacement(window, pass.state->placements[*position]));
     ++pass.moved;
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/failure_boundary.h"
 #include "app/placements.h"
+#include "app/settling.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
 #include "settings/option_text.h"
@@ -17,7 +18,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr DWORD watchedEvents[] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE};
+// A drag by the user (the start of a move or a size) ends a new window's watch.
+constexpr DWORD watchedEvents[] = {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE,
+                                   EVENT_SYSTEM_MOVESIZESTART};
 static_assert(std::size(watchedEvents) == std::extent_v<decltype(ApplyOnOpen::hooks)>);
 
 bool isWatchedEvent(DWORD event)
@@ -70,25 +73,69 @@ bool mayPlace(HWND window)
     return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
 }
 
+// The placement `window` goes into: none when it may not be placed, when its title is one the code
+// page cannot hold exactly, or when the title finds none. GetWindowTextW sends no message to
+// another process's window: a hung program cannot hold us up.
+const Placement* placementFor(AppState& state, HWND window)
+{
+    if (!mayPlace(window))
+        return nullptr;
+    const WindowTitle title = readWindowTitle(window);
+    const auto position = title.exact ? state.placements.find(title.text) : std::nullopt;
+    return position ? &state.placements[*position] : nullptr;
+}
+
+// Places a watched window once it is ready, or again when its program has moved it off.
+void settle(AppState& state, WatchedWindow& watched)
+{
+    HWND window = static_cast<HWND>(watched.window);
+    RECT current{};
+    GetWindowRect(window, &current);
+    if (!needsPlacing(watched, current))
+        return;
+    const Placement* placement = placementFor(state, window);
+    if (!placement)
+        return;
+    moveOntoPlacement(window, *placement);
+    notePlaced(watched, onScreenRect(placement->rect));
+    rememberPlaced(state.applyOnOpen.placed, window);
+}
+
+// A window that is not watched (its settling time is over, or the watch was full): placed once
+// while it lives.
+void placeOnce(AppState& state, HWND window)
+{
+    PlacedWindows& placed = state.applyOnOpen.placed;
+    if (wasPlaced(placed, window, isWindowAlive))
+        return;
+    if (const Placement* placement = placementFor(state, window)) {
+        moveOntoPlacement(window, *placement);
+        rememberPlaced(placed, window);
+    }
+}
+
 void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, LONG child)
 {
     ApplyOnOpen& option = state.applyOnOpen;
     if (!option.on || !isWatchedEvent(event) || object != OBJID_WINDOW || child != CHILDID_SELF || !window ||
         GetAncestor(window, GA_ROOT) != window)
         return;
-    // A handle may be given again once its window is gone; a window created with it is new.
-    if (event == EVENT_OBJECT_CREATE)
+    if (event == EVENT_SYSTEM_MOVESIZESTART) {
+        // The user takes the window: it is theirs from now on.
+        stopWatching(option.watch, window);
+        rememberPlaced(option.placed, window);
+        return;
+    }
+    if (event == EVENT_OBJECT_CREATE) {
+        // A handle may be given again once its window is gone; a window created with it is new.
         forgetPlaced(option.placed, window);
-    if (wasPlaced(option.placed, window, isWindowAlive) || !mayPlace(window))
-        return;
-    // GetWindowTextA sends no message to another process's window: a hung program cannot hold
-    // us up.
-    const WindowTitle title = readWindowTitle(window);
-    const auto position = title.exact ? state.placements.find(title.text) : std::nullopt;
-    if (!position)
-        return;
-    moveOntoPlacement(window, state.placements[*position]);
-    rememberPlaced(option.placed, window);
+        if (startWatching(option.watch, window, GetTickCount64()))
+            keepSettling(state);
+    }
+    if (WatchedWindow* watched = watchedWindow(option.watch, window))
+        settle(state, *watched);
+    else
+        placeOnce(state, window);
 }
 
 } // namespace
@@ -101,10 +148,12 @@ void loadApplyOnOpen(AppState& state)
 void setApplyOnOpen(AppState& state, bool on)
 {
     state.applyOnOpen.on = on;
-    if (on)
+    if (on) {
         hook(state.applyOnOpen);
-    else
+    } else {
         unhook(state.applyOnOpen);
+        state.applyOnOpen.watch = {};
+    }
     CheckMenuItem(state.popupMenu, ID_APPLY_ON_OPEN, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
@@ -114,6 +163,19 @@ void toggleApplyOnOpen(AppState& state)
     SettingsTable& table = settingsTable();
     table.eraseKey(applyOnOpenKey);
     table.add(applyOnOpenKey, state.applyOnOpen.on ? "yes" : "no");
+}
+
+void settleWatchedWindows(AppState& state)
+{
+    SettlingWatch& watch = state.applyOnOpen.watch;
+    dropSettled(watch, GetTickCount64(), isWindowAlive);
+    for (WatchedWindow& watched : watch.windows)
+        settle(state, watched);
+}
+
+bool isWatchingWindows(const AppState& state)
+{
+    return !state.applyOnOpen.watch.windows.empty();
 }
 
 void CALLBACK onWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)

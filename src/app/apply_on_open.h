@@ -1,10 +1,13 @@
 // Apply on open: while the option is on, a window of another program that opens, or is shown or
 // renamed, with the title of a placement is put into that placement without being brought to
-// the front, once while it lives.
+// the front. A new window is watched while it settles (settling_watch.h) and placed once it is
+// ready, and once more if its program moves it off; after that, and for a window that was not
+// watched, once while it lives.
 #pragma once
 
 #include "app/owners.h"
 #include "app/placed_windows.h"
+#include "app/settling_watch.h"
 
 #include <windows.h>
 
@@ -14,10 +17,11 @@ struct AppState;
 
 struct ApplyOnOpen {
     bool on = false;
-    // One hook per event (creation, showing, a new title), set only while the option is on; a
-    // range would bring every window move and focus change as well.
-    OwnedWinEventHook hooks[3];
+    // One hook per event (creation, showing, a new title, the start of a drag), set only while the
+    // option is on; a range would bring every window move and focus change as well.
+    OwnedWinEventHook hooks[4];
     PlacedWindows placed;
+    SettlingWatch watch;
 };
 
 // At start-up: the option as the settings table's "applyonopen" line holds it ("yes" turns it on;
@@ -31,8 +35,13 @@ void setApplyOnOpen(AppState& state, bool on);
 // The "Apply on open" item: turns the option over and writes its line into the settings table.
 void toggleApplyOnOpen(AppState& state);
 
-// The hooks' callback, for a window that was created, shown or renamed: puts it into the
-// placement of its title, if it may be moved and has not been put back before.
+// The settling timer's part: the watched windows whose time is over or that are gone leave the
+// watch; the others are placed if they are ready or were moved off by their program.
+void settleWatchedWindows(AppState& state);
+bool isWatchingWindows(const AppState& state);
+
+// The hooks' callback, for a window that was created, shown, renamed or taken by the user: puts it
+// into the placement of its title, if it may be moved and has not been put back before.
 void CALLBACK onWindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
                             DWORD thread, DWORD time);
 

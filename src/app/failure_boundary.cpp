@@ -4,7 +4,6 @@
 #include "app/main.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <utility>
 #include <vector>
@@ -56,10 +55,7 @@ std::string errorReportText(std::exception_ptr failure)
         std::string text = systemErrorText(error.code);
         if (!text.empty())
             return text;
-        char fallback[64];
-        std::snprintf(fallback, sizeof fallback, "Tarnwick failed with system error %lu.",
-                      static_cast<unsigned long>(error.code));
-        return fallback;
+        return "Tarnwick failed with system error " + std::to_string(error.code) + ".";
     } catch (const std::bad_alloc&) {
         return "Tarnwick ran out of memory.";
     } catch (...) {

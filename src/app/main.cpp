@@ -7,6 +7,7 @@
 #include "app/hotkeys.h"
 #include "app/placements.h"
 #include "app/preview.h"
+#include "app/settling.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
 #include "app/tray_icon.h"
@@ -75,6 +76,8 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     case WM_TIMER:
         if (wParam == applyAllTimer)
             onDeskSettled(state);
+        else if (wParam == settlingTimer)
+            onSettlingTick(state);
         return 0;
     default:
         if (onTaskbarCreated(state, message))

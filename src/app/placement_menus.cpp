@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "resources/resource.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace tarnwick {
@@ -36,6 +35,9 @@ void updateRemoveItem(const AppState& state)
     enableMenuItem(state.popupMenu, ID_REMOVE, !state.placements.empty());
 }
 
+// A menu item's text is cut here, as it always was.
+constexpr std::size_t placementLabelLimit = 79;
+
 bool hasEntries(int position)
 {
     return position >= 0 && position < menuPlacementLimit;
@@ -45,12 +47,11 @@ bool hasEntries(int position)
 
 std::string placementLabel(const Placement& placement)
 {
-    char label[80];
     const RECT& r = placement.rect;
-    int length = std::snprintf(label, sizeof label, "%s (%ld,%ld) %lldx%lld", placement.name.c_str(),
-                               static_cast<long>(r.left), static_cast<long>(r.top), widthOf(r), heightOf(r));
-    if (length < 0)
-        return {};
+    std::string label = placement.name + " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " +
+                        std::to_string(widthOf(r)) + "x" + std::to_string(heightOf(r));
+    if (label.size() > placementLabelLimit)
+        label.resize(placementLabelLimit);
     return label;
 }
 

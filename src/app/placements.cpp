@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/placement_menus.h"
+#include "app/settling.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 #include "stores/placement_table.h"
@@ -61,15 +62,16 @@ void applyPlacement(AppState& state, const Placement& placement)
         ShowWindowAsync(target, SW_RESTORE); // it may have come back maximized
     // Queued to the target's thread after the restores: neither waits for that thread, so a hung
     // window cannot freeze the tray.
-    moveOntoPlacement(target, placement);
+    checkLandingLater(state, target, moveOntoPlacement(target, placement));
     SetForegroundWindow(target);
 }
 
-void moveOntoPlacement(HWND window, const Placement& placement)
+RECT moveOntoPlacement(HWND window, const Placement& placement)
 {
     RECT rect = onScreenRect(placement.rect);
     SetWindowPos(window, nullptr, rect.left, rect.top, static_cast<int>(widthOf(rect)),
                  static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    return rect;
 }
 
 bool applyByName(AppState& state)

@@ -23,12 +23,13 @@ void loadPlacements(AppState& state);
 // holds no option line.
 SettingsFileResult savePlacements(AppState& state);
 
-// Moves the target window onto the placement and brings it to the foreground.
+// Moves the target window onto the placement and brings it to the foreground; shortly after, it is
+// looked at once more (settling.h).
 void applyPlacement(AppState& state, const Placement& placement);
 
 // Moves `window` onto the placement (onScreenRect), as it stands and without activating it. Does
-// not wait for the window's thread.
-void moveOntoPlacement(HWND window, const Placement& placement);
+// not wait for the window's thread. Returns where it sent the window.
+RECT moveOntoPlacement(HWND window, const Placement& placement);
 
 // Applies the placement of the target's title. False, with nothing moved, when there is no such
 // placement or no live target.

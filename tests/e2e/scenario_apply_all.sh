@@ -35,10 +35,10 @@ e2e_open_target "b.png - Viewer" 300 600 300 200
 # "Apply all" is the third item from the bottom: Up reaches Exit, a second Up "Apply on open", a
 # third it.
 e2e_popup_open
+e2e_menu_screenshot popup-apply-all
 e2e_keys Up Up Up Return
 e2e_wait 10 "the popup to close after choosing Apply all" e2e_menus_open 0
 land "from the popup"
-e2e_screenshot apply-all 0 0 1280 1024
 e2e_log "Apply all from the popup put the three windows back"
 
 scatter

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Apply on open: turned on in the popup, it is saved at once; a program whose window opens with
-# the title of a placement then finds it on that placement, without its coming to the front.
+# the title of a placement then finds it on that placement, without its coming to the front, even
+# when the program moves it back where it remembers it just after it opened.
 # Turned off again, the same program's window stays where it opens.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
@@ -32,6 +33,22 @@ e2e_wait 20 "the window titled Notes to land on the placement Notes by itself" \
   e2e_target_rect_is Notes 100 80 600 460
 e2e_check "the window put back not to be brought to the front" e2e_target_behind Notes
 e2e_log "Notes opened on its placement"
+target close Notes
+e2e_wait_exit "$notes" 20 "the program of Notes to end once its window is closed"
+
+# A program that puts its window back where it remembers it, right after it opened: the window
+# ends on the placement all the same.
+e2e_target_stepped() {
+  local report
+  report=$(target report "$1")
+  echo "$report" | tr '\n' ' '
+  grep -qx 'step done' <<<"$report"
+}
+e2e_start notes target-notes-jump.log "$E2E_TARGET" open Notes 700 500 400 300 jumpback
+e2e_wait 20 "the program of Notes to move its window back where it opened" e2e_target_stepped Notes
+e2e_wait 20 "the window titled Notes to be on the placement Notes again" \
+  e2e_target_rect_is Notes 100 80 600 460
+e2e_log "Notes moved itself back after it opened, and ended on its placement"
 target close Notes
 e2e_wait_exit "$notes" 20 "the program of Notes to end once its window is closed"
 

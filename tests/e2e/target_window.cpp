@@ -11,10 +11,20 @@
 //         hidden      not shown at all
 //         owned       shown without being activated, with a second window of the same title
 //                     that it owns (a dialog of the program), shown the same way
+//       and, shown without being activated, as programs that do not hold still when they open:
+//         jumpback    moves itself back to where it opened 400 ms after it opened, once
+//         latetitle   opens untitled and takes TITLE 800 ms later
+//         showlater   opens hidden and shows itself a second later
+//         dpiresize   grows by a quarter the first time another program moves it, as a program
+//                     does when it lands on a monitor with another scale
+//         minsize     cannot be made smaller than it opened
+//       The window counts the moves and resizes that others ask of it in GWLP_USERDATA, and has
+//       the property "TarnwickTestDone" once its delayed step (jumpback, latetitle, showlater)
+//       is done.
 //       In TITLE, \uXXXX stands for that UTF-16 character: a title the ANSI code page may not hold.
 //   target_window report TITLE
-//       Prints "rect LEFT TOP RIGHT BOTTOM" and "foreground yes|no" for the window opened
-//       under TITLE; exits with 1 when there is none.
+//       Prints "rect LEFT TOP RIGHT BOTTOM", "foreground yes|no" and "step done|pending" (its
+//       delayed step) for the window opened under TITLE; exits with 1 when there is none.
 //   target_window activate TITLE
 //       Brings that window to the foreground, as a click on it would.
 //   target_window close TITLE
@@ -35,37 +45,116 @@ namespace {
 const char className[] = "TarnwickE2ETarget";
 const wchar_t wideClassName[] = L"TarnwickE2ETarget";
 
+// What the window does after it opened, on its own.
+enum class Step { none, jumpBack, lateTitle, showLater, dpiResize, minimumSize };
+
 struct Opening {
     const char* how;
     DWORD extendedStyle;
     int showWhileCreated; // -1: the window is shown and activated after it is created
+    Step step;
+    UINT delay; // milliseconds before a delayed step
 };
 
 const Opening openings[] = {
-    {"front", 0, -1},
-    {"background", 0, SW_SHOWNOACTIVATE},
-    {"tool", WS_EX_TOOLWINDOW, SW_SHOWNOACTIVATE},
-    {"maximized", 0, SW_SHOWMAXIMIZED},
-    {"hidden", 0, SW_HIDE},
-    {"owned", 0, SW_SHOWNOACTIVATE},
+    {"front", 0, -1, Step::none, 0},
+    {"background", 0, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"tool", WS_EX_TOOLWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"maximized", 0, SW_SHOWMAXIMIZED, Step::none, 0},
+    {"hidden", 0, SW_HIDE, Step::none, 0},
+    {"owned", 0, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"jumpback", 0, SW_SHOWNOACTIVATE, Step::jumpBack, 400},
+    {"latetitle", 0, SW_SHOWNOACTIVATE, Step::lateTitle, 800},
+    {"showlater", 0, SW_HIDE, Step::showLater, 1000},
+    {"dpiresize", 0, SW_SHOWNOACTIVATE, Step::dpiResize, 0},
+    {"minsize", 0, SW_SHOWNOACTIVATE, Step::minimumSize, 0},
 };
 
 const Opening* opening = &openings[0];
+RECT opened{};      // where the window opened
+std::wstring title; // its title once it has one
+bool selfMoving = false;
+bool resized = false; // dpiresize: the one resize is done
+
+void moveSelf(HWND window, const RECT& rect)
+{
+    selfMoving = true;
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    selfMoving = false;
+}
+
+void doDelayedStep(HWND window)
+{
+    KillTimer(window, 1);
+    if (opening->step == Step::jumpBack)
+        moveSelf(window, opened);
+    else if (opening->step == Step::lateTitle)
+        SetWindowTextW(window, title.c_str());
+    else if (opening->step == Step::showLater)
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    SetPropA(window, "TarnwickTestDone", reinterpret_cast<HANDLE>(1));
+}
+
+// A move or resize that another program asks of the window.
+void countMove(HWND window, const WINDOWPOS& position)
+{
+    if (selfMoving || (position.flags & SWP_NOMOVE && position.flags & SWP_NOSIZE))
+        return;
+    SetWindowLongPtrW(window, GWLP_USERDATA, GetWindowLongPtrW(window, GWLP_USERDATA) + 1);
+}
+
+// dpiresize: the first move by another program makes the window a quarter larger.
+void resizeAfterMove(HWND window)
+{
+    if (opening->step != Step::dpiResize || resized || selfMoving)
+        return;
+    resized = true;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    rect.right += (rect.right - rect.left) / 4;
+    rect.bottom += (rect.bottom - rect.top) / 4;
+    moveSelf(window, rect);
+}
 
 LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CREATE && opening->showWhileCreated >= 0) {
-        ShowWindow(window, opening->showWhileCreated);
+    switch (message) {
+    case WM_CREATE:
+        if (opening->delay > 0)
+            SetTimer(window, 1, opening->delay, nullptr);
+        if (opening->showWhileCreated >= 0)
+            ShowWindow(window, opening->showWhileCreated);
         return 0;
-    }
-    if (message == WM_DESTROY && !GetWindow(window, GW_OWNER)) {
-        PostQuitMessage(0);
+    case WM_TIMER:
+        doDelayedStep(window);
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        if (!GetWindow(window, GW_OWNER))
+            countMove(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE))
+            resizeAfterMove(window);
+        break;
+    case WM_GETMINMAXINFO:
+        if (opening->step == Step::minimumSize && opened.right > opened.left) {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {opened.right - opened.left, opened.bottom - opened.top};
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (!GetWindow(window, GW_OWNER)) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int openWindow(const char* title, int left, int top, int width, int height)
+int openWindow(const char* titleText, int left, int top, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSW windowClass{};
@@ -78,8 +167,11 @@ int openWindow(const char* title, int left, int top, int width, int height)
         std::printf("error RegisterClassW failed with %lu\n", GetLastError());
         return 2;
     }
-    const std::wstring wide = tarnwick::test::wideTitle(title);
-    HWND window = CreateWindowExW(opening->extendedStyle, wideClassName, wide.c_str(), WS_OVERLAPPEDWINDOW,
+    const std::wstring wide = tarnwick::test::wideTitle(titleText);
+    title = wide;
+    opened = {left, top, left + width, top + height};
+    HWND window = CreateWindowExW(opening->extendedStyle, wideClassName,
+                                  opening->step == Step::lateTitle ? L"" : wide.c_str(), WS_OVERLAPPEDWINDOW,
                                   left, top, width, height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         std::printf("error CreateWindowExW failed with %lu\n", GetLastError());
@@ -126,6 +218,7 @@ int report(const char* title)
     GetWindowRect(window, &rect);
     std::printf("rect %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
     std::printf("foreground %s\n", GetForegroundWindow() == window ? "yes" : "no");
+    std::printf("step %s\n", GetPropA(window, "TarnwickTestDone") ? "done" : "pending");
     return 0;
 }
 
@@ -164,7 +257,8 @@ int move(const char* title, int left, int top, int width, int height)
 int usage()
 {
     std::printf(
-        "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned]"
+        "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned|"
+        "jumpback|latetitle|showlater|dpiresize|minsize]"
         " | report TITLE | activate TITLE | close TITLE | move TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }

@@ -101,6 +101,7 @@ TEST(ApplyAll, ADisplayChangePutsTheWindowsBackOnceTheDeskHasSettledWhileApplyOn
     SendMessageA(state.window, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
     EXPECT_EQ(scattered, settledRect(inbox.handle())) << "not before the desk has settled";
     EXPECT_EQ(mail, awaitWindowRect(inbox.handle(), mail)) << "after the wait";
+    ASSERT_TRUE(awaitSettled(state)) << "the move has been checked";
     scatter(inbox.handle());
     Sleep(deskSettleMilliseconds + 500);
     EXPECT_EQ(scattered, settledRect(inbox.handle())) << "once: the wait is not a timer that repeats";

@@ -51,8 +51,10 @@ RECT settledRect(HWND window)
 }
 
 // Moves another process's window as the user would.
+// Moves another process's window as the user would: a drag, which the system announces first.
 void userMoves(HWND window, const RECT& rect)
 {
+    windowEvent(window, EVENT_SYSTEM_MOVESIZESTART);
     SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     test::awaitWindowRect(window, rect);

@@ -292,6 +292,14 @@ TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
     EXPECT_EQ("name: Kept\r\n", readBytes(program.settingsFile())) << "nothing is saved";
 }
 
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // Whether another process holds the key: this process cannot register it then.
 bool keyHeldByAnother(UINT modifiers, UINT key)
 {
@@ -308,21 +316,28 @@ TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
     struct Case {
         const char* what;
         std::optional<std::string> file; // none: no settings file
-        bool holdMenuKey;                // this process holds Win+Alt+W first
+        char heldKey;                    // this process holds Win+Alt and this key first (0: none)
         const char* named;               // the line the box names
         const char* why;                 // and its reason
+        const char* advice;              // and what to do
     };
     const Case cases[] = {
-        {"the menu key is another program's", std::nullopt, true, "menukey: Win+Alt+W",
-         "another program may use it"},
-        {"the menu key's text is no key", "menukey: Win+Banana\r\n", false, "menukey: Win+Banana",
-         "This is not a key."},
+        {"the menu key is another program's, before there is a settings file", std::nullopt, 'W',
+         "menukey (no line, so Windows+Alt+W)", "another program may use it",
+         "There is no settings file yet. To change a key, make the file"},
+        {"the Apply-all key is another program's", "zz: kept\r\n", 'A',
+         "applyallkey (no line, so Windows+Alt+A)", "another program may use it",
+         "(menukey, applykey or applyallkey)"},
+        {"the menu key's text is no key", "menukey: Win+Banana\r\n", 0, "menukey: Win+Banana",
+         "This is not a key.", "set it to none"},
+        {"the Apply-all key's text is no key", "applyallkey: Windows+Alt\r\n", 0, "applyallkey: Windows+Alt",
+         "This is not a key.", "(menukey, applykey or applyallkey)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int heldId = 0xB001;
-        if (c.holdMenuKey) {
-            ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN | MOD_ALT | MOD_NOREPEAT, 'W'))
+        if (c.heldKey) {
+            ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN | MOD_ALT | MOD_NOREPEAT, c.heldKey))
                 << "RegisterHotKey failed with " << GetLastError();
         }
         TarnwickRun program(TARNWICK_EXE, c.file);
@@ -332,13 +347,14 @@ TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
         std::string text = messageBoxText(box);
         EXPECT_NE(std::string::npos, text.find(c.named)) << text;
         EXPECT_NE(std::string::npos, text.find(c.why)) << text;
-        EXPECT_NE(std::string::npos, text.find("set it to none")) << text;
-        EXPECT_EQ(std::string::npos, text.find("applykey: ")) << "only the key that failed";
+        EXPECT_NE(std::string::npos, text.find(c.advice)) << text;
+        EXPECT_EQ(1u, countOf(text, "\r\nThis is not a key.") + countOf(text, "another program may use it"))
+            << "only the key that failed: " << text;
         EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the put-back key is Tarnwick's";
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         ASSERT_NE(nullptr, program.awaitWindow());
         EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-        if (c.holdMenuKey)
+        if (c.heldKey)
             UnregisterHotKey(nullptr, heldId);
         EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "given back at exit";
         if (c.file) {
@@ -349,7 +365,7 @@ TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
 
 TEST(Keys, KeysComeFromTheSettingsFileAndNoneTurnsOneOff)
 {
-    const std::string file = "applykey: ctrl+shift+f9\r\nmenukey: none\r\n";
+    const std::string file = "applyallkey: none\r\napplykey: ctrl+shift+f9\r\nmenukey: none\r\n";
     TarnwickRun program(TARNWICK_EXE, file);
     ASSERT_TRUE(program.process().started());
     ASSERT_NE(nullptr, program.awaitWindow());
@@ -358,8 +374,19 @@ TEST(Keys, KeysComeFromTheSettingsFileAndNoneTurnsOneOff)
         << "the put-back key from the file";
     EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the menu key is off";
     EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key is not taken";
+    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'A')) << "the Apply-all key is off";
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
     EXPECT_EQ(file, readBytes(program.settingsFile()));
+
+    // Without lines, the three defaults are Tarnwick's; an applyallkey line gives another.
+    TarnwickRun defaults(TARNWICK_EXE, "applyallkey: Windows+Ctrl+F8\r\n");
+    ASSERT_NE(nullptr, defaults.awaitWindow());
+    EXPECT_TRUE(waitFor([] { return keyHeldByAnother(MOD_WIN | MOD_CONTROL, VK_F8); }, patience, Pump::none))
+        << "the Apply-all key from the file";
+    EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the default menu key";
+    EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key";
+    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'A')) << "not the default Apply-all key";
+    EXPECT_EQ(0u, defaults.close());
 }
 
 // The text of a visible balloon or tooltip of the tray that holds `part`, or "".

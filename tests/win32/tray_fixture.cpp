@@ -1,9 +1,11 @@
 #include "tray_fixture.h"
 
 #include "app/placement_menus.h"
+#include "app/settling_watch.h"
 #include "app/tray.h"
 #include "app/tray_icon.h"
 #include "resources/resource.h"
+#include "support/poll.h"
 #include "win32_test_support.h"
 
 namespace tarnwick::test {
@@ -117,6 +119,8 @@ HWND bringToFront(HWND window)
 
 void moveAway(HWND window)
 {
+    // An apply's check would put it back.
+    awaitSettled(appState());
     SetWindowPos(window, nullptr, 700, 600, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     test::awaitWindowRect(window, {700, 600, 1000, 800});
 }
@@ -139,6 +143,11 @@ RECT popupRect(AppState& state, const std::function<void()>& open)
     });
     open();
     return rect;
+}
+
+bool awaitSettled(AppState& state)
+{
+    return waitFor([&] { return !state.settling.ticking; }, settlingMilliseconds + 3000, Pump::messages);
 }
 
 } // namespace tarnwick::test

@@ -67,4 +67,8 @@ HWND bringToFront(HWND window);
 // Moves another process's window away from where a test expects it next.
 void moveAway(HWND window);
 
+// Waits, dispatching this thread's messages, until no window is watched while it settles and no
+// move waits for its check (the settling timer has stopped); false when that did not come.
+bool awaitSettled(AppState& state);
+
 } // namespace tarnwick::test

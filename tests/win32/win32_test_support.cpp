@@ -132,6 +132,16 @@ const char* openingWord(Opening opening)
         return "hidden";
     case Opening::owned:
         return "owned";
+    case Opening::jumpBack:
+        return "jumpback";
+    case Opening::lateTitle:
+        return "latetitle";
+    case Opening::showLater:
+        return "showlater";
+    case Opening::dpiResize:
+        return "dpiresize";
+    case Opening::minimumSize:
+        return "minsize";
     default:
         return "front";
     }
@@ -145,6 +155,7 @@ bool isOpenAsAsked(HWND window, Opening opening)
     case Opening::maximized:
         return IsWindowVisible(window) && IsZoomed(window);
     case Opening::hidden:
+    case Opening::showLater:
         return true;
     case Opening::owned:
         return IsWindowVisible(window) && GetWindow(window, GW_OWNER);
@@ -170,8 +181,9 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
         ADD_FAILURE() << "cannot start the foreign window's program: error " << process_.startError();
         return;
     }
-    // By its title as the system holds it, which the ANSI code page may not.
-    const std::wstring wide = wideTitle(title);
+    // By its title as the system holds it, which the ANSI code page may not; one that takes its
+    // title later is found while it is still untitled.
+    const std::wstring wide = opening == Opening::lateTitle ? std::wstring() : wideTitle(title);
     handle_ = process_.findWindow(nullptr, nullptr, 20000, Pump::none, [&](HWND window) {
         wchar_t text[256] = {};
         GetWindowTextW(window, text, 256);

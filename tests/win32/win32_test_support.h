@@ -46,8 +46,22 @@ private:
 
 // How a ForeignWindow opens (target_window's HOW): in the foreground; or shown while it is being
 // created, without activation, as a tool window or maximized; or hidden; or without activation
-// with an owned window of the same title, which is then the ForeignWindow's handle.
-enum class Opening { front, background, tool, maximized, hidden, owned };
+// with an owned window of the same title, which is then the ForeignWindow's handle; or as a
+// program that does not hold still (jumpBack, lateTitle: found while it is still untitled,
+// showLater, dpiResize, minimumSize).
+enum class Opening {
+    front,
+    background,
+    tool,
+    maximized,
+    hidden,
+    owned,
+    jumpBack,
+    lateTitle,
+    showLater,
+    dpiResize,
+    minimumSize
+};
 
 // A top-level window of another process (the end-to-end suite's target program), for what
 // Tarnwick must treat as the user's window rather than its own. In the title, \uXXXX stands for

@@ -1,0 +1,43 @@
+// Moves that land: the short timer that runs while a new window settles (apply on open's watch)
+// or while an apply waits to be checked, and those checks. After Apply from the menu, the double
+// click, the put-back key and Apply all, the window is looked at once, shortly after: when its
+// program moved or resized it (a program that follows the scale of the monitor it lands on, one
+// that moves itself back), it is put there once more, and then left, whatever it does.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace tarnwick {
+
+struct AppState;
+
+// The hidden window's timer while something settles; none while nothing does.
+inline constexpr UINT_PTR settlingTimer = 2;
+inline constexpr UINT settlingTickMilliseconds = 250;
+// How long after a move its window is looked at again.
+inline constexpr ULONGLONG landingCheckMilliseconds = 500;
+
+struct Landing {
+    HWND window;
+    RECT expected; // where the move put it
+    ULONGLONG due; // when to look
+};
+
+struct Settling {
+    std::vector<Landing> landings;
+    bool ticking = false; // the timer is set
+};
+
+// `window` was just moved to `expected`: look again shortly.
+void checkLandingLater(AppState& state, HWND window, const RECT& expected);
+
+// Sets the timer unless it runs already.
+void keepSettling(AppState& state);
+
+// The timer: apply on open's watched windows, then the moves due for a check; the timer stops
+// when nothing is left.
+void onSettlingTick(AppState& state);
+
+} // namespace tarnwick
