@@ -96,8 +96,7 @@ void settle(AppState& state, WatchedWindow& watched)
     const Placement* placement = placementFor(state, window);
     if (!placement)
         return;
-    moveOntoPlacement(window, *placement);
-    notePlaced(watched, onScreenRect(placement->rect));
+    notePlaced(watched, moveOntoPlacement(window, *placement));
     rememberPlaced(state.applyOnOpen.placed, window);
 }
 

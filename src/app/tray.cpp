@@ -54,19 +54,13 @@ bool isUnderPointer(HWND window)
            window == topLevelWindowAt(now);
 }
 
-// Windows that never become the target, whatever brought the user to Tarnwick: its own (the
-// hidden window, its dialogs) and the shell's.
-bool isOwnOrShellWindow(HWND window)
-{
-    return window && (isOwnWindow(window) || isShellWindow(window));
-}
-
-// For the icon's own messages, also the window that hosts the icon, which takes the activation
-// when the user clicks beside it. That host is whatever window the pointer is over on its way to
-// the icon, whichever shell draws it.
+// Windows that never become the target of the icon's messages, whatever brought the user to
+// Tarnwick: its own (the hidden window, its dialogs), the shell's, and the window that hosts the
+// icon, which takes the activation when the user clicks beside it. That host is whatever window
+// the pointer is over on its way to the icon, whichever shell draws it.
 bool isNeverTheTarget(HWND window)
 {
-    return window && (isOwnOrShellWindow(window) || isUnderPointer(window));
+    return window && (isOwnWindow(window) || isShellWindow(window) || isUnderPointer(window));
 }
 
 bool isTopmost(HWND window)
