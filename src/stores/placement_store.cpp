@@ -5,6 +5,12 @@
 
 namespace tarnwick {
 
+namespace {
+
+constexpr std::size_t byteCount = 256;
+
+} // namespace
+
 void PlacementStore::add(Placement placement)
 {
     placements_.push_back(std::move(placement));
@@ -49,6 +55,8 @@ void PlacementStore::indexPatterns()
 
 void PlacementStore::indexPattern(std::size_t pattern)
 {
+    patternsByFirst_.resize(byteCount);
+    patternsByLast_.resize(byteCount);
     const NamePattern& pieces = patterns_[pattern].pattern;
     if (!pieces.prefix.empty())
         patternsByFirst_[static_cast<unsigned char>(pieces.prefix.front())].push_back(pattern);
@@ -60,6 +68,8 @@ void PlacementStore::indexPattern(std::size_t pattern)
 
 std::optional<std::size_t> PlacementStore::findPattern(std::string_view name) const
 {
+    if (patterns_.empty())
+        return std::nullopt;
     // The three lists that may hold a fitting pattern, walked together in store order.
     const PatternList* lists[] = {&patternsByFirst_[static_cast<unsigned char>(name.front())],
                                   &patternsByLast_[static_cast<unsigned char>(name.back())],

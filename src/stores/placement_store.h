@@ -12,7 +12,6 @@
 #include <windows.h>
 #endif
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -92,9 +91,10 @@ private:
     PlacementIndex index_;                // the names without "*"
     std::vector<StoredPattern> patterns_; // the names with "*", in store order
     // Only patterns whose ends can fit a title are tried: by the first byte of their text before
-    // the first "*", else by the last byte after the last "*", else (both empty) always.
-    std::array<PatternList, 256> patternsByFirst_;
-    std::array<PatternList, 256> patternsByLast_;
+    // the first "*", else by the last byte after the last "*", else (both empty) always. The
+    // lists by byte, 256 each, are made with the first pattern.
+    std::vector<PatternList> patternsByFirst_;
+    std::vector<PatternList> patternsByLast_;
     PatternList patternsByNeither_;
 };
 
