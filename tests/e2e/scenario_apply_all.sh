@@ -14,13 +14,19 @@ viewer="600 100 1100 500"
 e2e_start app tarnwick.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear" e2e_tray_has_icon
 
-scatter() {
+# Moves the three windows away and sees them all there. Tarnwick looks at each window once,
+# shortly after Apply all moved it, and puts back one that was moved meanwhile: the windows are
+# moved again until all three stay away.
+scattered() {
   local title
   for title in "Report - Editor" "a.png - Viewer" "b.png - Viewer"; do
     target move "$title" 300 600 300 200 >/dev/null
-    e2e_wait 10 "\"$title\" to be scattered" e2e_target_rect_is "$title" 300 600 600 800
+  done
+  for title in "Report - Editor" "a.png - Viewer" "b.png - Viewer"; do
+    e2e_target_rect_is "$title" 300 600 600 800 || return 1
   done
 }
+scatter() { e2e_wait 15 "the three windows to stay scattered" scattered; }
 
 land() {
   e2e_wait 15 "\"Report - Editor\" to go back into its placement $1" e2e_target_rect_is "Report - Editor" $editor
