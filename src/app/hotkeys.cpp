@@ -7,8 +7,6 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 
-#include <iterator>
-
 namespace tarnwick {
 
 namespace {
@@ -57,7 +55,7 @@ bool sameKey(const KeyLine& a, const KeyLine& b)
 
 // Why `line` cannot be used, or nothing. Of two lines with the same key, the one the file gives
 // is left off when the other is a default (the user wrote it last); of two written ones, the later.
-std::wstring clashWithEarlier(const KeyLine* lines, std::size_t index)
+std::wstring clashWithOther(const KeyLine* lines, std::size_t index)
 {
     for (std::size_t other = 0; other < hotKeyCount; ++other) {
         if (other == index || !sameKey(lines[index], lines[other]))
@@ -79,7 +77,7 @@ std::wstring registerKey(AppState& state, const KeyLine* lines, std::size_t inde
         return {};
     if (line.setting.kind == KeySetting::invalid)
         return describeLine(line) + L"\r\nThis is not a key.";
-    if (std::wstring clash = clashWithEarlier(lines, index); !clash.empty())
+    if (std::wstring clash = clashWithOther(lines, index); !clash.empty())
         return clash;
     const int id = line.definition->id;
     if (!RegisterHotKey(state.window, id, line.setting.chord.modifiers | MOD_NOREPEAT,
