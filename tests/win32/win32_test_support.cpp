@@ -189,9 +189,27 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
         GetWindowTextW(window, text, 256);
         return wide == text && isOpenAsAsked(window, opening);
     });
-    if (!handle_)
+    if (!handle_) {
         ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked ("
                       << openingWord(opening) << ")";
+        return;
+    }
+    if (opening == Opening::front) {
+        // Wine hands the activation on asynchronously: a window of the test closed just before
+        // may still take it back. The window is in front once it has stayed there for a moment.
+        int stable = 0;
+        const bool settled = waitFor(
+            [&] {
+                if (GetForegroundWindow() == handle_)
+                    return ++stable >= 10;
+                stable = 0;
+                SetForegroundWindow(handle_);
+                return false;
+            },
+            5000, Pump::none);
+        if (!settled)
+            ADD_FAILURE() << "the foreign window \"" << title << "\" did not stay in front";
+    }
 }
 
 ForeignWindow::~ForeignWindow()
