@@ -1,9 +1,11 @@
 #include "app/apply_all.h"
 
 #include "app/app_state.h"
+#include "app/monitors.h"
 #include "app/placements.h"
 #include "app/settling.h"
 #include "app/window_gate.h"
+#include "stores/desk_find.h"
 
 namespace tarnwick {
 
@@ -29,7 +31,10 @@ BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
         return TRUE;
     // Read without a message to the window's program: a hung one cannot hold us up.
     const WindowTitle title = readWindowTitle(window);
-    const auto position = title.exact ? pass.state->placements.find(title.text) : std::nullopt;
+    // A window whose placements all belong to other monitors stays where it is.
+    const auto position = title.exact ? findOnDesk(pass.state->placements, title.text, pass.state->monitors,
+                                                   DeskReach::presentSet)
+                                      : std::nullopt;
     if (!position)
         return TRUE;
     checkLandingLater(*pass.state, window, moveOntoPlacement(window, pass.state->placements[*position]));
@@ -56,6 +61,8 @@ void applyAllCommand(AppState& state)
 
 void onDeskChanged(AppState& state)
 {
+    // The menus and the Store follow the monitors at once; the windows only once they have settled.
+    readCurrentMonitors(state);
     // With the option off, nothing moves by itself.
     if (state.applyOnOpen.on)
         SetTimer(state.window, applyAllTimer, deskSettleMilliseconds, nullptr);
@@ -69,6 +76,8 @@ bool isResume(WPARAM event)
 void onDeskSettled(AppState& state)
 {
     KillTimer(state.window, applyAllTimer);
+    // Monitors that wake up after a resume or an unlock may come without a display change.
+    readCurrentMonitors(state);
     if (state.applyOnOpen.on)
         applyAll(state);
 }

@@ -9,6 +9,7 @@
 #include "settings/option_text.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
+#include "stores/desk_find.h"
 
 #include <iterator>
 #include <string>
@@ -81,7 +82,9 @@ const Placement* placementFor(AppState& state, HWND window)
     if (!mayPlace(window))
         return nullptr;
     const WindowTitle title = readWindowTitle(window);
-    const auto position = title.exact ? state.placements.find(title.text) : std::nullopt;
+    const auto position =
+        title.exact ? findOnDesk(state.placements, title.text, state.monitors, DeskReach::presentSet)
+                    : std::nullopt;
     return position ? &state.placements[*position] : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "app/settling.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
+#include "stores/desk_find.h"
 #include "stores/placement_table.h"
 
 #include <algorithm>
@@ -76,7 +77,10 @@ RECT moveOntoPlacement(HWND window, const Placement& placement)
 
 bool applyByName(AppState& state)
 {
-    const auto position = state.currentNameExact ? state.placements.find(state.currentName) : std::nullopt;
+    // Asked by hand: a placement of other monitors does when no other fits.
+    const auto position = state.currentNameExact ? findOnDesk(state.placements, state.currentName,
+                                                              state.monitors, DeskReach::anySet)
+                                                 : std::nullopt;
     if (!position || !state.target || !IsWindow(state.target))
         return false;
     applyPlacement(state, state.placements[*position]);
