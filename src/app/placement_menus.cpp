@@ -109,6 +109,8 @@ std::pair<HMENU, HMENU> otherDeskSubmenus(AppState& state, const PlacementDesk& 
 
 void deleteSubmenuItem(HMENU menu, HMENU submenu)
 {
+    if (!submenu)
+        return; // GetSubMenu gives null for every plain item
     for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
         if (GetSubMenu(menu, i) == submenu)
             DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION); // destroys the submenu too

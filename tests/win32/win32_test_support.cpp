@@ -2,6 +2,7 @@
 
 #include "app/apply_on_open.h"
 #include "app/main.h"
+#include "app/monitors.h"
 #include "app/placement_menus.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
@@ -352,6 +353,7 @@ AppState& startedApp()
     AppState& state = appState();
     while (!state.placements.empty())
         removePlacement(state, static_cast<int>(state.placements.size()) - 1);
+    setCurrentMonitors(state, presentMonitors()); // a test may have set others
     state.target = nullptr;
     state.currentName.clear();
     state.currentNameExact = true;
