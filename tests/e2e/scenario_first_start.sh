@@ -11,7 +11,11 @@ e2e_log "icon shown"
 hint="Hover here to pick the window in front, right-click for the menu."
 hint+=" Windows+Alt+W opens the menu from the keyboard."
 e2e_wait 15 "the first-start balloon beside the icon" e2e_balloon_is "$hint"
-e2e_screenshot first-start 0 0 700 110
+# The tray and the whole balloon beside it, with a margin.
+balloon=$(probe show tooltips_class32 "$hint" | sed -n 's/^rect //p')
+[[ -n "$balloon" ]] || e2e_fail "no balloon \"$hint\" for the screenshot"
+read -r _ _ right bottom <<<"$balloon"
+e2e_screenshot first-start 0 0 "$((right + 16))" "$((bottom + 16))"
 e2e_log "first-start balloon shown"
 e2e_check "one TARNWICK window after start" e2e_window_count TARNWICK 1
 
