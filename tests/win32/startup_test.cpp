@@ -1,6 +1,7 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
 #include "app/main.h"
+#include "app/monitors.h"
 #include "app/single_instance.h"
 #include "resources/resource.h"
 #include "support/poll.h"
@@ -101,7 +102,9 @@ TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
     ASSERT_TRUE(program.process().started());
     HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
-    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nname: Mail\r\nname: Editor\r\n"
+    // Written by 1.2 or by hand, without "monitors" lines: both placements belong to every set.
+    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nmonitors: \r\nmonitors: \r\n"
+                                 "name: Mail\r\nname: Editor\r\n"
                                  "tl: (-4,-4)\r\ntl: (0,0)\r\nzz: other\r\n";
 
     DWORD_PTR answer = 0;
@@ -193,7 +196,8 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     const std::string stored =
-        "br: (330,240)\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
+        "br: (330,240)\r\nmonitors: " + tarnwick::monitorSetText(tarnwick::presentMonitors()) +
+        "\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
     std::string file;
     waitFor([&] { return (file = readBytes(program.settingsFile())) == stored; }, patience, Pump::none);
     EXPECT_EQ(stored, file) << "saved right after OK";
