@@ -5,7 +5,6 @@
 #include "app/dialogs.h"
 #include "app/hotkeys.h"
 #include "app/main.h"
-#include "app/monitors.h"
 #include "app/placement_menus.h"
 #include "app/placements.h"
 #include "app/tray.h"
@@ -27,12 +26,6 @@ namespace tarnwick {
 namespace {
 
 using namespace test;
-
-// The line a Store writes: the monitors Wine has.
-std::string presentMonitorsLine()
-{
-    return "monitors: " + monitorSetText(presentMonitors()) + "\r\n";
-}
 
 TEST(Names, DoubleClickAppliesThePlacementOfTheTitleAndNotANameTypedInTheStoreBox)
 {
@@ -79,7 +72,8 @@ TEST(Names, ANameFromATitleSurvivesTheFileAndTheDoubleClickStillFindsIt)
         tray(state, WM_MOUSEMOVE);
         ASSERT_EQ(c.title, state.currentName) << "the current name is the title as read";
         test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
-        EXPECT_EQ("br: (500,380)\r\n" + presentMonitorsLine() + "name: " + c.name + "\r\ntl: (100,80)\r\n",
+        EXPECT_EQ("br: (500,380)\r\n" + test::presentMonitorsLine() + "name: " + c.name +
+                      "\r\ntl: (100,80)\r\n",
                   test::readBytes("Tarnwick.cfg"))
             << "from \"" << c.title << "\"";
 
@@ -333,7 +327,7 @@ TEST(StoreDialog, StoringANameAgainAsksWhetherToReplaceTheStoredPlacement)
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);
     EXPECT_STREQ("Same (50,60) 400x300", label) << "the entry shows the new rectangle";
-    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\n" + presentMonitorsLine() +
+    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\n" + test::presentMonitorsLine() +
                   "monitors: \r\nname: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
               test::readBytes("Tarnwick.cfg"));
 

@@ -369,6 +369,11 @@ AppState& startedApp()
     return state;
 }
 
+std::string presentMonitorsLine()
+{
+    return "monitors: " + monitorSetText(presentMonitors()) + "\r\n";
+}
+
 COLORREF screenPixel(int x, int y)
 {
     HDC screen = GetDC(nullptr);
