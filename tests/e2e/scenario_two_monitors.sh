@@ -137,6 +137,47 @@ e2e_keys Return
 e2e_wait 15 "Seam to apply as stored" e2e_target_placed Report $seam
 e2e_log "after undocking, Side brings the window onto the main monitor; Seam applies as stored"
 
+# Side stored again on the main monitor alone is a placement of its own: the two monitors' Side is
+# not asked about, and the file holds both at once.
+store_side() {
+  e2e_popup_open
+  e2e_keys Up Up Up Up Return
+  e2e_wait 15 "the store dialog captioned \"$1\"" e2e_dialog_shown "$1"
+  e2e_dialog_type "$1" "Side"
+  e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$1" 1000 "Side"
+  e2e_click_dialog_item "$1" 1
+  e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$1"
+}
+store_side "Store (1000,200) 700x500"
+two='monitors: (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
+one='monitors: (0,0)-(1280,1024) primary\r\n'
+both='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\n'
+both+="monitors: \\r\\nmonitors: \\r\\n$two$one"
+both+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\n'
+both+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\n'
+e2e_wait 15 "Side to be saved beside the two monitors' Side, without a question" \
+  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$both"
+e2e_check "no question about the two monitors' Side" e2e_dialog_gone Tarnwick
+
+# Apply all now has a Side of this set for the window titled Side.
+e2e_popup_open
+e2e_keys Up Up Up Return
+e2e_wait 15 "Apply all to put the window titled Side onto the main monitor's Side" \
+  e2e_target_rect_is Side 1000 200 1700 700
+
+# Stored again on the same set: the question comes; No keeps both.
+store_side "Store (1000,200) 700x500"
+e2e_wait 15 "the question whether Side replaces the stored one" e2e_dialog_shown Tarnwick
+e2e_check "the question to name Side" e2e_dialog_text_has Tarnwick '"Side"'
+e2e_click_dialog_item Tarnwick 7
+e2e_wait 15 "the question to close after No" e2e_dialog_gone Tarnwick
+stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\nbr: (1700,700)\r\n'
+stored+="monitors: \\r\\nmonitors: \\r\\n$two$one$one"
+stored+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\nname: Side\r\n'
+stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\ntl: (1000,200)\r\n'
+e2e_wait 15 "Side to be stored once more after No" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
+e2e_log "after undocking, Side stored again is a placement of its own, and storing it once more asks"
+
 e2e_popup_open
 e2e_keys Up Return
 e2e_wait_exit "$app" 30 "Exit to end the program after undocking"

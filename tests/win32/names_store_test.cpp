@@ -407,7 +407,9 @@ TEST(Names, APatternTypedIntoTheStoreBoxCatchesEveryTitleItFits)
     test::driveNextDialog(DialogAction::ok, "* - Editor", [&] { dispatchCommand(state, ID_STORE); });
     ASSERT_EQ(1u, state.placements.size());
     EXPECT_EQ("* - Editor", state.placements[0].name) << "stored as typed";
-    store(state, "exact.txt - Editor", {0, 0, 200, 100});
+    // On the same monitors as the pattern, as a Store would: an exact name stored for every set
+    // would come after the pattern of this set.
+    storePlacement(state, Placement{"exact.txt - Editor", {0, 0, 200, 100}, deskOf(state.monitors)});
 
     ForeignWindow second("todo.txt - Editor", {300, 300, 600, 500});
     tray(state, WM_MOUSEMOVE);
