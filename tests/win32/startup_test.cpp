@@ -167,7 +167,11 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
             PostMessageA(window, WM_CLOSE, 0, 0);
             EXPECT_EQ(0u, program.exitCode(patience)) << "exit code after WM_CLOSE";
         }
-        EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+        // Cancel leaves the file as it was; a run saves it with the placement's blank monitors line.
+        EXPECT_EQ(answer == IDCANCEL
+                      ? file
+                      : "br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n",
+                  readBytes(folder.file("Tarnwick.cfg")));
     }
 }
 
@@ -275,7 +279,9 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
                                      std::to_string(rect.right) + "," + std::to_string(rect.bottom));
     DestroyWindow(window);
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ(file, readBytes(program.settingsFile()));
+    EXPECT_EQ("applyonopen: yes\r\nbr: (520,400)\r\nmonitors: \r\nname: Opened later\r\ntl: (120,100)\r\n",
+              readBytes(program.settingsFile()))
+        << "saved with the placement's blank monitors line";
 }
 
 TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
