@@ -141,26 +141,25 @@ std::string commandLineHelp(std::string_view wrongLine)
         text = "Tarnwick does not know this command line:\r\n" + std::string(wrongLine.substr(0, shown)) +
                (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
     }
-    return text +
-           "Started with one of these commands, Tarnwick.exe has the Tarnwick that is running carry it "
-           "out:\r\n"
-           "\r\n"
-           "/applyall\tApply all: every window goes into its placement.\r\n"
-           "/apply NAME\tThe window in front goes into the placement NAME.\r\n"
-           "/store NAME\tThe window in front is stored as NAME, replacing a placement of that name.\r\n"
-           "/storeall\tStore all, replacing placements of the same names.\r\n"
-           "/?\tThis list.\r\n"
-           "\r\n"
-           "Put a NAME with blanks in quotes: /apply \"Desk left\". A command may start with - as well, "
-           "in any case.\r\n"
-           "\r\n"
-           "Exit codes:\r\n"
-           "0\tdone\r\n"
-           "1\tnothing to do: no placement of that name, no window in front, nothing moved or stored\r\n"
-           "2\ta Tarnwick is running already (started without a command)\r\n"
-           "3\tno Tarnwick is running: the command starts none\r\n"
-           "4\tthe command line is wrong: this list is shown\r\n"
-           "5\tTarnwick is busy: its menu or one of its boxes is open";
+    // Without tabs: a message box's tab stops do not line up a proportional font's columns.
+    return text + "Tarnwick.exe with a command has the running Tarnwick carry it out:\r\n"
+                  "\r\n"
+                  "/applyall - every window into its placement\r\n"
+                  "/apply NAME - the window in front into NAME\r\n"
+                  "/store NAME - the window in front stored as NAME\r\n"
+                  "/storeall - every window stored under its title\r\n"
+                  "/? - this list\r\n"
+                  "\r\n"
+                  "A stored NAME is replaced without a question. Put a NAME with blanks in quotes: "
+                  "/apply \"Desk left\". A command may start with - too, in any case.\r\n"
+                  "\r\n"
+                  "Exit codes:\r\n"
+                  "0 - done\r\n"
+                  "1 - nothing to do (no such placement or window)\r\n"
+                  "2 - already running (a start without a command)\r\n"
+                  "3 - no Tarnwick is running: nothing is done\r\n"
+                  "4 - the command line is wrong: this list is shown\r\n"
+                  "5 - busy: Tarnwick's menu or a box of it is open";
 }
 
 std::vector<unsigned char> encodeCommandRecord(const Command& command)

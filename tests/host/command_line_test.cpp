@@ -76,8 +76,8 @@ TEST(CommandLine, TheHelpListsEveryCommandAndExitCodeAndNamesAWrongLine)
 {
     const std::string help = tarnwick::commandLineHelp();
     for (const char* part :
-         {"/applyall\t", "/apply NAME\t", "/store NAME\t", "/storeall\t", "/?\t", "0\tdone",
-          "1\tnothing to do", "2\t", "3\tno Tarnwick is running", "4\t", "5\tTarnwick is busy"})
+         {"/applyall - ", "/apply NAME - ", "/store NAME - ", "/storeall - ", "/? - ", "0 - done",
+          "1 - nothing to do", "2 - ", "3 - no Tarnwick is running", "4 - ", "5 - busy"})
         EXPECT_NE(std::string::npos, help.find(part)) << "the list lacks [" << part << "]:\n" << help;
     EXPECT_EQ(std::string::npos, help.find("does not know")) << "no wrong line to name";
 
