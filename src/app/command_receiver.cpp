@@ -89,6 +89,8 @@ CommandExit carryOut(AppState& state, Command command)
     case RemoteCommand::store:
         return storeNamed(state, std::move(command.name));
     case RemoteCommand::storeAll:
+        // Store all is read and carried here, but this copy has no Store all to run: nothing is
+        // stored.
         return nothingToDo();
     }
     return commandNothingToDo;
