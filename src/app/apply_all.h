@@ -23,8 +23,9 @@ inline constexpr UINT deskSettleMilliseconds = 2000;
 // set), without activating it or changing the Z order. Returns how many were moved.
 std::size_t applyAll(AppState& state);
 
-// The "Apply all" item and key: applyAll, with the default beep when no window was moved.
-void applyAllCommand(AppState& state);
+// The "Apply all" item and key: applyAll, with the default beep when no window was moved. Returns
+// how many were moved.
+std::size_t applyAllCommand(AppState& state);
 
 // WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and an unlock of the session: the current
 // monitor set is read again, and while apply on open is on, a display change, a resume from sleep

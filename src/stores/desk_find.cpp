@@ -25,11 +25,15 @@ std::optional<std::size_t> findOnDesk(const PlacementStore& placements, std::str
 }
 
 std::optional<std::size_t> findNamedOnDesk(const PlacementStore& placements, std::string_view name,
-                                           const MonitorSet& current)
+                                           const MonitorSet& current, DeskReach reach)
 {
-    return placements.findNamed(name, [&current](const Placement& placement) {
-        return matchDesk(placement.desk, current) != DeskMatch::other;
-    });
+    if (auto own = placements.findNamed(name, onlyMatching(current, DeskMatch::current)))
+        return own;
+    if (auto every = placements.findNamed(name, onlyMatching(current, DeskMatch::every)))
+        return every;
+    if (reach == DeskReach::anySet)
+        return placements.findNamed(name, onlyMatching(current, DeskMatch::other));
+    return std::nullopt;
 }
 
 } // namespace tarnwick

@@ -23,9 +23,10 @@ enum class DeskReach {
 std::optional<std::size_t> findOnDesk(const PlacementStore& placements, std::string_view title,
                                       const MonitorSet& current, DeskReach reach);
 
-// The oldest placement named exactly `name` that belongs to the current set or to every set: the
-// one that storing `name` again on `current` would replace.
+// The oldest placement named exactly `name` of the current set, else of every set (the one that
+// storing `name` again on `current` replaces), else, for DeskReach::anySet, of another set.
 std::optional<std::size_t> findNamedOnDesk(const PlacementStore& placements, std::string_view name,
-                                           const MonitorSet& current);
+                                           const MonitorSet& current,
+                                           DeskReach reach = DeskReach::presentSet);
 
 } // namespace tarnwick

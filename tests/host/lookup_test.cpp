@@ -133,10 +133,15 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
             const auto expected =
                 named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
             ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
-            // What storing the name again on the laptop asks about: its own set's, or every set's.
-            auto same = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-                return p.name == name && tarnwick::matchDesk(p.desk, laptop) != tarnwick::DeskMatch::other;
-            });
+            // What storing the name again on the laptop asks about: its own set's, else every set's.
+            auto onLaptop = [&](tarnwick::DeskMatch desk) {
+                return std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+                    return p.name == name && tarnwick::matchDesk(p.desk, laptop) == desk;
+                });
+            };
+            auto same = onLaptop(tarnwick::DeskMatch::current);
+            if (same == store.end())
+                same = onLaptop(tarnwick::DeskMatch::every);
             const auto expectedSame =
                 same == store.end() ? std::nullopt : std::optional<std::size_t>(same - store.begin());
             ASSERT_EQ(expectedSame, tarnwick::findNamedOnDesk(store, name, laptop))
