@@ -472,7 +472,8 @@ TEST(CommandLine, ACommandGoesToTheRunningCopyAndNeverStartsOne)
     }
     EXPECT_EQ(STILL_ACTIVE, program.process().exitCode(0)) << "the running copy runs on";
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ("br: (410,320)\r\nname: Desk left\r\ntl: (10,20)\r\n", readBytes(program.settingsFile()));
+    EXPECT_EQ("br: (410,320)\r\nmonitors: \r\nname: Desk left\r\ntl: (10,20)\r\n",
+              readBytes(program.settingsFile()));
 }
 
 } // namespace
