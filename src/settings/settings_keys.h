@@ -13,6 +13,10 @@ inline constexpr const char* nameKey = "name";
 inline constexpr const char* topLeftKey = "tl";
 // The bottom-right corner "(x,y)" of the placement whose name line has the same position.
 inline constexpr const char* bottomRightKey = "br";
+// "yes" when the placement whose name line has the same position is a maximized window's: the
+// corners are its restored rectangle. Written for every placement once one is maximized, and not
+// at all while none is; a missing line, or any other value, means not maximized.
+inline constexpr const char* maximizedKey = "maximized";
 
 // The global key that opens the placement menu ("Win+Alt+W", "none"): read at start, the first
 // line counts, never written.

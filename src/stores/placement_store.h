@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnwick {
@@ -33,7 +34,8 @@ struct PlacementRect {
 
 struct Placement {
     std::string name;
-    PlacementRect rect{}; // screen coordinates; width and height may be negative and are kept
+    PlacementRect rect{};   // screen coordinates; width and height may be negative and are kept
+    bool maximized = false; // the window goes into `rect`, then is maximized on that monitor
 };
 
 // Width and height as exact differences; a 32-bit result could overflow at the range's ends.
@@ -64,6 +66,7 @@ public:
 
     // Gives the placement at `position` another rectangle, keeping its name and place.
     void setRect(std::size_t position, const PlacementRect& rect);
+    void setMaximized(std::size_t position, bool maximized);
 
     void clear();
     void reserve(std::size_t count) { placements_.reserve(count); }
@@ -76,6 +79,10 @@ public:
     // The position of the oldest placement named exactly `name`.
     std::optional<std::size_t> findNamed(std::string_view name) const;
 
+    // The positions of every placement named exactly `name`, in store order; none when there is
+    // none. Several windows of one title share these out among themselves.
+    std::vector<std::size_t> positionsNamed(std::string_view name) const;
+
 private:
     struct StoredPattern {
         std::size_t position;
@@ -85,10 +92,13 @@ private:
 
     void indexPattern(std::size_t pattern);
     void indexPatterns(); // all of them again
+    void unname(const std::string& removedName, std::size_t position);
     std::optional<std::size_t> findPattern(std::string_view name) const;
 
     std::vector<Placement> placements_;
-    PlacementIndex index_;                // the names without "*"
+    PlacementIndex index_; // the names without "*"
+    // Every name, "*" or not, with the positions that carry it in store order.
+    std::unordered_map<std::string, std::vector<std::size_t>> named_;
     std::vector<StoredPattern> patterns_; // the names with "*", in store order
     // Only patterns whose ends can fit a title are tried: by the first byte of their text before
     // the first "*", else by the last byte after the last "*", else (both empty) always. The

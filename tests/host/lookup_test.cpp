@@ -99,6 +99,13 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
             const auto expected =
                 named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
             ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
+            std::vector<std::size_t> every;
+            for (std::size_t i = 0; i < store.size(); ++i) {
+                if (store[i].name == name)
+                    every.push_back(i);
+            }
+            ASSERT_EQ(every, store.positionsNamed(name))
+                << "step " << step << ", all named \"" << name << "\"";
         }
     }
 }
