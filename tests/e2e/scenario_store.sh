@@ -16,10 +16,10 @@ e2e_wait 15 "the tooltip to name the window in front after hovering" \
   e2e_tooltip_is "Tarnwick - store [Mail Client]"
 e2e_log "hovering took \"Mail Client\" as the target"
 
-# Store is the fourth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
-# third "Apply all", a fourth Store.
+# Store is the fifth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
+# third "Apply all", a fourth "Store all", a fifth Store.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
@@ -48,7 +48,7 @@ e2e_open_target "notes.txt - Editor" 300 200 500 400
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the editor's window" e2e_tooltip_is "Tarnwick - store [notes.txt - Editor]"
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (300,200) 500x400"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_dialog_type "$caption" "* - Editor"
