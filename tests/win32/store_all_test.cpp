@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,7 +92,10 @@ TEST(StoreAll, StoresEveryWindowApplyAllWouldPlaceInOneSave)
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE + static_cast<UINT>(*bigAt), label, sizeof label,
                    MF_BYCOMMAND);
-    EXPECT_NE(nullptr, std::strstr(label, ") (maximized)")) << label;
+    const std::string shown = label, mark = " (maximized)";
+    EXPECT_TRUE(shown.size() > mark.size() &&
+                shown.compare(shown.size() - mark.size(), mark.size(), mark) == 0)
+        << shown;
 }
 
 TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStoresNothing)
