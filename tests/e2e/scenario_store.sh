@@ -56,7 +56,7 @@ e2e_wait 10 "the name box to hold the typed pattern" e2e_dialog_item_is "$captio
 e2e_click_dialog_item "$caption" 1
 e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
 stored='br: (760,560)\r\nbr: (800,600)\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "$stored"
+e2e_wait 15 "the pattern to be saved" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_open_target "todo.txt - Editor" 600 500 300 200
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the other editor's window" e2e_tooltip_is "Tarnwick - store [todo.txt - Editor]"
