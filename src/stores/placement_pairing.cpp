@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 #include <unordered_map>
 
 namespace tarnwick {
@@ -73,8 +72,9 @@ std::vector<std::size_t> pairWithPlacements(const PlacementStore& store,
                                             const std::vector<NamedWindow>& windows)
 {
     std::vector<std::size_t> seats(windows.size(), unpaired);
-    // The windows of each name, in the order given.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    // The windows of each name, in the order given (the store's own kind of map: one less in the
+    // program).
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t i = 0; i < windows.size(); ++i)
         byName[windows[i].name].push_back(i);
     std::vector<PlacementRect> windowRects;
