@@ -227,6 +227,45 @@ def apply_on_open_section(report, medians):
                    f"1k placements: {us(indexed)}", f"{few / indexed:.2f}x", "—", "reported"]])
 
 
+def desk_section(report, medians):
+    def get(name):
+        if name not in medians:
+            raise SystemExit(f"no result for {name}")
+        return medians[name]
+
+    report.add("## Store all and Apply all: the desk at once", "",
+               "What Store all and Apply all cost beside the Win32 calls, for 500 windows against 1,000 "
+               "placements: each title looked up, the windows of one title paired with the placements of its "
+               "name (each the nearest one left), and for Store all the placements replaced in place or added. "
+               "A fifth of the windows belong to 25 programs, four windows and four placements each; two fifths "
+               "have a placement of their own title, the rest none. Apply all as it was before the pairing (the look-up "
+               "alone) is the baseline; the same desk in a file of 10,000 placements shows that the pairing works "
+               "per name, not over the file. The worst desk, 500 windows of one title against 1,000 placements "
+               "of that name, is held to the action's budget: under 0.5 s of CPU.", "")
+    paired = get("applyAll/paired/1000")
+    first = get("applyAll/firstOnly/1000")
+    large = get("applyAll/paired/10000")
+    one = get("applyAll/oneTitle/1000")
+    store = get("storeAll/1000")
+    store_large = get("storeAll/10000")
+    store_one = get("storeAll/oneTitle/1000")
+    file_ratio = large / paired
+    report.table(["figure", "measured", "baseline", "ratio", "budget", ""], [
+        ["Apply all, 500 windows, 1k placements", us(paired), f"look-up alone: {us(first)}",
+         f"{paired / first:.2f}x", "—", "reported"],
+        ["the same, 10k placements in the file", us(large), f"1k: {us(paired)}", f"{file_ratio:.2f}x", "≤ 2x",
+         report.verdict("Apply all's pairing, 10k vs 1k placements", file_ratio, 2)],
+        ["Store all, 500 windows, 1k placements", us(store), f"Apply all: {us(paired)}", f"{store / paired:.2f}x",
+         "—", "reported"],
+        ["the same, 10k placements in the file", us(store_large), f"1k: {us(store)}",
+         f"{store_large / store:.2f}x", "—", "reported"],
+        ["Apply all, 500 windows of one title, 1k placements of it", us(one), "0.5 s", f"{one / 5e5:.2f}x",
+         "< 1x", report.verdict("Apply all of one title vs 0.5 s", one / 5e5, 1.0, below=True)],
+        ["Store all, the same", us(store_one), "0.5 s", f"{store_one / 5e5:.2f}x", "< 1x",
+         report.verdict("Store all of one title vs 0.5 s", store_one / 5e5, 1.0, below=True)],
+    ])
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -272,6 +311,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--host", required=True, help="Google Benchmark JSON output")
     parser.add_argument("--apply", help="Google Benchmark JSON output of apply_on_open_bench")
+    parser.add_argument("--desk", help="Google Benchmark JSON output of desk_bench")
     parser.add_argument("--wine", help="samples written by bench/wine/run-wine-bench")
     parser.add_argument("--wine-skipped", default="", help="why the Wine part did not run")
     parser.add_argument("--repetitions", default="?")
@@ -304,6 +344,8 @@ def main():
     host_sections(report, medians)
     if args.apply:
         apply_on_open_section(report, load_medians(args.apply)[0])
+    if args.desk:
+        desk_section(report, load_medians(args.desk)[0])
     if args.wine:
         wine_sections(report, load_wine(args.wine))
     else:

@@ -150,6 +150,7 @@ void testPopupMenu()
         {false, ID_REMOVE, "Remove", true},
         {false, ID_ABOUT, "About", false},
         {false, ID_STORE, "Store", false},
+        {false, ID_STORE_ALL, "Store all", false},
         {false, ID_APPLY_ALL, "Apply all", false},
         {false, ID_APPLY_ON_OPEN, "Apply on open", false},
         {true, 0, "", false},

@@ -6,28 +6,30 @@
 #include "app/settling.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
+#include "stores/placement_pairing.h"
+
+#include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-struct Pass {
-    AppState* state;
-    std::size_t moved = 0;
+// A window whose title finds a placement, with where it is now.
+struct Found {
+    HWND window;
+    std::size_t position; // what its title finds: the first placement of that name
+    RECT rect;            // restored, for a maximized window
 };
 
-// A window that Apply all may move: one the user works in, not maximized (the user or the program
-// chose that; the gate leaves minimized ones out), and without an owner: a dialog stays with its
-// window.
-bool mayApplyTo(HWND window)
-{
-    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
-}
+struct Pass {
+    const AppState* state;
+    std::vector<Found> found;
+};
 
-BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
+BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    if (!mayApplyTo(window))
+    if (!mayPlaceUnasked(window))
         return TRUE;
     // Read without a message to the window's program: a hung one cannot hold us up.
     const WindowTitle title = readWindowTitle(window);
@@ -35,10 +37,8 @@ BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
     const auto position = title.exact ? findOnDesk(pass.state->placements, title.text, pass.state->monitors,
                                                    DeskReach::presentSet)
                                       : std::nullopt;
-    if (!position)
-        return TRUE;
-    checkLandingLater(*pass.state, window, moveOntoPlacement(window, pass.state->placements[*position]));
-    ++pass.moved;
+    if (position)
+        pass.found.push_back({window, *position, restoredWindowRect(window)});
     return TRUE;
 }
 
@@ -48,9 +48,27 @@ std::size_t applyAll(AppState& state)
 {
     // EnumWindows sends nothing to the windows it lists; each move is queued to its window's
     // thread without waiting for it.
-    Pass pass{&state};
-    EnumWindows(applyToWindow, reinterpret_cast<LPARAM>(&pass));
-    return pass.moved;
+    Pass pass{&state, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
+    const std::vector<Found>& found = pass.found;
+    // Windows of one title share out the placements of its name, each the nearest one left; those
+    // beyond their count go to the first.
+    std::vector<NamedWindow> named;
+    named.reserve(found.size());
+    for (const Found& window : found)
+        named.push_back({state.placements[window.position].name, window.rect});
+    const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        HWND window = found[i].window;
+        const Placement& placement = state.placements[seats[i] == unpaired ? found[i].position : seats[i]];
+        if (!mayTakePlacement(window, placement))
+            continue;
+        if (!isMaximizedInPlacement(window, placement))
+            putIntoPlacement(state, window, placement);
+        ++moved;
+    }
+    return moved;
 }
 
 std::size_t applyAllCommand(AppState& state)

@@ -11,9 +11,11 @@
 #include "settings/settings_table.h"
 #include "stores/desk_find.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace tarnwick {
 
@@ -66,12 +68,47 @@ void unhook(ApplyOnOpen& option)
         hook.reset();
 }
 
-// A window that may be put into a placement: one the user works in (a hidden one is placed when
-// it is shown), not maximized (the program or the user chose that), and without an owner: a
-// dialog or a palette titled like its main window stays with that window.
-bool mayPlace(HWND window)
+// Another open window of the title that found `name`, and where it is: what apply on open looks at
+// to give a new window of that title a placement no window takes yet.
+struct Occupants {
+    const AppState* state;
+    HWND newcomer;
+    const std::string* name;
+    std::vector<RECT> rects;
+};
+
+BOOL CALLBACK collectOccupant(HWND window, LPARAM parameter)
 {
-    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
+    Occupants& occupants = *reinterpret_cast<Occupants*>(parameter);
+    if (window == occupants.newcomer || !mayPlaceUnasked(window))
+        return TRUE;
+    const WindowTitle title = readWindowTitle(window);
+    const AppState& state = *occupants.state;
+    const auto position =
+        title.exact ? findOnDesk(state.placements, title.text, state.monitors, DeskReach::presentSet)
+                    : std::nullopt;
+    if (position && state.placements[*position].name == *occupants.name)
+        occupants.rects.push_back(restoredWindowRect(window));
+    return TRUE;
+}
+
+// Of several placements of the name `found` has, the first that no other open window of that title
+// is at; else `found`, the first.
+std::size_t freePlacement(const AppState& state, HWND window, std::size_t found)
+{
+    const std::string& name = state.placements[found].name;
+    const std::vector<std::size_t> positions = positionsNamedOnDesk(state.placements, name, state.monitors);
+    if (positions.size() < 2)
+        return found;
+    Occupants occupants{&state, window, &name, {}};
+    EnumWindows(collectOccupant, reinterpret_cast<LPARAM>(&occupants));
+    for (std::size_t position : positions) {
+        const RECT rect = onScreenRect(state.placements[position].rect);
+        if (std::none_of(occupants.rects.begin(), occupants.rects.end(),
+                         [&](const RECT& taken) { return EqualRect(&taken, &rect) != FALSE; }))
+            return position;
+    }
+    return found;
 }
 
 // The placement `window` goes into: none when it may not be placed, when its title is one the code
@@ -79,27 +116,38 @@ bool mayPlace(HWND window)
 // another process's window: a hung program cannot hold us up.
 const Placement* placementFor(AppState& state, HWND window)
 {
-    if (!mayPlace(window))
+    if (!mayPlaceUnasked(window))
         return nullptr;
     const WindowTitle title = readWindowTitle(window);
     const auto position =
         title.exact ? findOnDesk(state.placements, title.text, state.monitors, DeskReach::presentSet)
                     : std::nullopt;
-    return position ? &state.placements[*position] : nullptr;
+    if (!position)
+        return nullptr;
+    const Placement& placement = state.placements[freePlacement(state, window, *position)];
+    return mayTakePlacement(window, placement) ? &placement : nullptr;
+}
+
+// Moves a new window into its placement; into a maximized window's, it is maximized there once it
+// has landed.
+RECT placeOpened(AppState& state, HWND window, const Placement& placement)
+{
+    return placement.maximized ? putIntoPlacement(state, window, placement)
+                               : moveOntoPlacement(window, placement);
 }
 
 // Places a watched window once it is ready, or again when its program has moved it off.
 void settle(AppState& state, WatchedWindow& watched)
 {
     HWND window = static_cast<HWND>(watched.window);
-    RECT current{};
-    GetWindowRect(window, &current);
-    if (!needsPlacing(watched, current))
+    // A maximized window is where it was sent when its restored rectangle is.
+    if (!needsPlacing(watched, restoredWindowRect(window)))
         return;
     const Placement* placement = placementFor(state, window);
     if (!placement)
         return;
-    notePlaced(watched, moveOntoPlacement(window, *placement));
+    notePlaced(watched, isMaximizedInPlacement(window, *placement) ? restoredWindowRect(window)
+                                                                   : placeOpened(state, window, *placement));
     rememberPlaced(state.applyOnOpen.placed, window);
 }
 
@@ -111,7 +159,8 @@ void placeOnce(AppState& state, HWND window)
     if (wasPlaced(placed, window, isWindowAlive))
         return;
     if (const Placement* placement = placementFor(state, window)) {
-        moveOntoPlacement(window, *placement);
+        if (!isMaximizedInPlacement(window, *placement))
+            placeOpened(state, window, *placement);
         rememberPlaced(placed, window);
     }
 }

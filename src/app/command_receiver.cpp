@@ -70,10 +70,12 @@ CommandExit storeNamed(AppState& state, std::string name)
     if (!captureTargetForKey(state))
         return nothingToDo();
     state.targetRect = restoredWindowRect(state.target);
+    const bool maximized = IsZoomed(state.target) != FALSE;
     if (const std::optional<std::size_t> named = findNamedOnDesk(state.placements, name, state.monitors))
-        replacePlacementRect(state, static_cast<int>(*named), state.targetRect);
+        replacePlacementRect(state, static_cast<int>(*named), state.targetRect, maximized);
     else if (canStore(state))
-        storePlacement(state, Placement{std::move(name), state.targetRect, deskOf(state.monitors)});
+        storePlacement(state,
+                       Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized});
     else
         return nothingToDo();
     ReplyMessage(commandAnswer(commandDone));

@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/placement_menus.h"
 #include "app/placements.h"
+#include "app/store_all.h"
 #include "resources/resource.h"
 #include "settings/settings_keys.h"
 #include "stores/desk_find.h"
@@ -26,8 +27,6 @@ void applyAt(AppState& state, unsigned position)
         applyPlacement(state, state.placements[position]);
 }
 
-constexpr const char* failedSave = "Tarnwick could not save your placements to";
-
 // Saves before the run ends. When that fails the user chooses: save again, end without saving,
 // or keep Tarnwick running. True when the run may end.
 bool saveBeforeExit(AppState& state)
@@ -37,7 +36,7 @@ bool saveBeforeExit(AppState& state)
         if (saved)
             return true;
         switch (
-            showFileWarning(failedSave, settingsFileName, saved.error,
+            showFileWarning(failedSaveText, settingsFileName, saved.error,
                             "Try Again to save them again, Continue to exit without saving them, or Cancel "
                             "to keep Tarnwick running.",
                             MB_CANCELTRYCONTINUE)) {
@@ -58,14 +57,16 @@ void applyOnOpenCommand(AppState& state)
     saveAfterChange(state);
 }
 
-// Storing a name again changes nothing by itself where the window goes back (the oldest of a name
-// is the one found), so the user is asked whether the new rectangle replaces the stored one.
+// Storing a name again is usually meant to move its placement, so the user is asked whether the
+// new rectangle replaces the stored one; a second one of a name is for a second window of that
+// title.
 int askToReplace(const std::string& name)
 {
     const std::string text =
         "A placement named \"" + name +
         "\" is stored already.\r\n\r\nYes replaces its rectangle with this one. No stores "
-        "this one as well; windows titled so still go to the one stored first.";
+        "this one as well, for a second window of that title; the double click still uses the one "
+        "stored first.";
     // No owner, like the Store box: the tray stays usable while it is open.
     return MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
 }
@@ -80,18 +81,6 @@ void removeAt(AppState& state, unsigned position)
 
 } // namespace
 
-// Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
-// the placements stay in memory and are saved again at the next change and at Exit.
-void saveAfterChange(AppState& state)
-{
-    SettingsFileResult saved = savePlacements(state);
-    if (!saved)
-        showFileWarning(failedSave, settingsFileName, saved.error,
-                        "They are kept while Tarnwick runs and saved again at your next change and when you "
-                        "exit.",
-                        MB_OK);
-}
-
 void dispatchCommand(AppState& state, WPARAM wParam)
 {
     if (HIWORD(wParam) != 0)
@@ -103,6 +92,8 @@ void dispatchCommand(AppState& state, WPARAM wParam)
         showAbout(state);
     else if (id == ID_STORE)
         storeCommand(state);
+    else if (id == ID_STORE_ALL)
+        storeAll(state, StoreAllMode::ask);
     else if (id == ID_APPLY_ON_OPEN)
         applyOnOpenCommand(state);
     else if (id == ID_APPLY_ALL)
@@ -126,6 +117,8 @@ void storeCommand(AppState& state)
     // The dialog has no owner, so the tray can open another one while it is open; each keeps
     // the name and the rectangle that it shows.
     StoreRequest request{state.currentName, restoredWindowRect(state.target)};
+    // A maximized window is stored with the rectangle it is restored to, and marked.
+    const bool maximized = IsZoomed(state.target) != FALSE;
     state.targetRect = request.rect;
     DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
                     reinterpret_cast<LPARAM>(&request));
@@ -144,12 +137,12 @@ void storeCommand(AppState& state)
         // Found again: the list may have changed while the question was open.
         if (const auto named = findNamedOnDesk(state.placements, name, state.monitors);
             named && answer == IDYES) {
-            replacePlacementRect(state, static_cast<int>(*named), request.rect);
+            replacePlacementRect(state, static_cast<int>(*named), request.rect, maximized);
             saveAfterChange(state);
             return;
         }
     }
-    storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors)});
+    storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors), maximized});
     saveAfterChange(state);
 }
 

@@ -36,7 +36,7 @@ std::string windowTitle(HWND window)
 RECT restoredWindowRect(HWND window)
 {
     RECT rect{};
-    if (!IsIconic(window)) {
+    if (!IsIconic(window) && !IsZoomed(window)) {
         GetWindowRect(window, &rect);
         return rect;
     }

@@ -33,8 +33,8 @@ WindowTitle readWindowTitle(HWND window);
 // The text of readWindowTitle.
 std::string windowTitle(HWND window);
 
-// The window's rectangle in screen coordinates; for a minimized window, the rectangle it takes
-// again when it is restored.
+// The window's rectangle in screen coordinates; for a minimized or maximized window, the rectangle
+// it takes again when it is restored.
 RECT restoredWindowRect(HWND window);
 
 // ANSI text (the system's code page) as UTF-16, for the few texts that must hold a character

@@ -133,6 +133,8 @@ std::string placementLabel(const Placement& placement)
     const RECT& r = placement.rect;
     std::string label = placement.name + " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " +
                         std::to_string(widthOf(r)) + "x" + std::to_string(heightOf(r));
+    if (placement.maximized)
+        label += " (maximized)";
     if (label.size() > placementLabelLimit)
         label.resize(placementLabelLimit);
     return label;
@@ -187,11 +189,12 @@ void storePlacement(AppState& state, Placement placement)
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
 }
 
-void replacePlacementRect(AppState& state, int position, const RECT& rect)
+void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized)
 {
     if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     state.placements.setRect(static_cast<std::size_t>(position), rect);
+    state.placements.setMaximized(static_cast<std::size_t>(position), maximized);
     if (!hasEntries(position))
         return;
     const std::string label =

@@ -25,7 +25,8 @@ struct OtherDeskMenus {
     std::vector<std::string> desks; // each set's file text, as read
 };
 
-// "name (left,top) widthxheight", cut to 79 characters.
+// "name (left,top) widthxheight", with " (maximized)" after it for a maximized window's placement,
+// cut to 79 characters.
 std::string placementLabel(const Placement& placement);
 
 // Creates the Remove submenu and hangs it on the Remove item, once.
@@ -40,8 +41,9 @@ void regroupPlacementEntries(AppState& state);
 // Adds `placement` to the store, after every other one, with its entries.
 void storePlacement(AppState& state, Placement placement);
 
-// Gives the placement at `position` the rectangle `rect`, in place, and its entries the new label.
-void replacePlacementRect(AppState& state, int position, const RECT& rect);
+// Gives the placement at `position` the rectangle `rect` and whether it is maximized, in place, and
+// its entries the new label.
+void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized);
 
 // Deletes the placement at `position` and its entries and renumbers the entries after it. A
 // position outside the list changes nothing.

@@ -63,16 +63,51 @@ void applyPlacement(AppState& state, const Placement& placement)
         ShowWindowAsync(target, SW_RESTORE); // it may have come back maximized
     // Queued to the target's thread after the restores: neither waits for that thread, so a hung
     // window cannot freeze the tray.
-    checkLandingLater(state, target, moveOntoPlacement(target, placement));
+    putIntoPlacement(state, target, placement);
     SetForegroundWindow(target);
 }
 
 RECT moveOntoPlacement(HWND window, const Placement& placement)
 {
     RECT rect = onScreenRect(placement.rect);
+    // A maximized window keeps a move only as its restore position, on the monitor it is on: it is
+    // restored first, and maximized again once the move has landed (putIntoPlacement). Neither
+    // step waits for the window's thread.
+    if (placement.maximized && IsZoomed(window))
+        ShowWindowAsync(window, SW_SHOWNOACTIVATE);
     SetWindowPos(window, nullptr, rect.left, rect.top, static_cast<int>(widthOf(rect)),
                  static_cast<int>(heightOf(rect)), SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
     return rect;
+}
+
+RECT putIntoPlacement(AppState& state, HWND window, const Placement& placement)
+{
+    const RECT rect = moveOntoPlacement(window, placement);
+    checkLandingLater(state, window, rect, placement.maximized);
+    return rect;
+}
+
+bool mayTakePlacement(HWND window, const Placement& placement)
+{
+    return placement.maximized || !IsZoomed(window);
+}
+
+bool isMaximizedInPlacement(HWND window, const Placement& placement)
+{
+    const RECT rect = onScreenRect(placement.rect);
+    return placement.maximized && IsZoomed(window) &&
+           MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) ==
+               MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
+}
+
+void saveAfterChange(AppState& state)
+{
+    SettingsFileResult saved = savePlacements(state);
+    if (!saved)
+        showFileWarning(failedSaveText, settingsFileName, saved.error,
+                        "They are kept while Tarnwick runs and saved again at your next change and when you "
+                        "exit.",
+                        MB_OK);
 }
 
 bool applyByName(AppState& state)

@@ -27,9 +27,31 @@ SettingsFileResult savePlacements(AppState& state);
 // looked at once more (settling.h).
 void applyPlacement(AppState& state, const Placement& placement);
 
-// Moves `window` onto the placement (onScreenRect), as it stands and without activating it. Does
-// not wait for the window's thread. Returns where it sent the window.
+// Moves `window` onto the placement (onScreenRect), as it stands and without activating it; for a
+// maximized window's placement, a maximized window is restored first. Does not wait for the
+// window's thread. Returns where it sent the window.
 RECT moveOntoPlacement(HWND window, const Placement& placement);
+
+// moveOntoPlacement, then a look at the window shortly after (settling.h): a window put into a
+// maximized window's placement is maximized there once it has landed (which activates it: Windows
+// has no way to maximize a window without), any other is put back once more if its program moved
+// it off. Returns where it sent the window.
+RECT putIntoPlacement(AppState& state, HWND window, const Placement& placement);
+
+// Whether Apply all and apply on open may put `window` into `placement`: a maximized window only
+// into a maximized window's placement (else the user or its program chose to maximize it).
+bool mayTakePlacement(HWND window, const Placement& placement);
+
+// Whether `window` is in `placement` as far as Apply all and apply on open look: for a maximized
+// window's placement, maximized on the placement's monitor.
+bool isMaximizedInPlacement(HWND window, const Placement& placement);
+
+// Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
+// the placements stay in memory and are saved again at the next change and at Exit.
+void saveAfterChange(AppState& state);
+
+// The start of the warning when the placements could not be saved.
+inline constexpr const char* failedSaveText = "Tarnwick could not save your placements to";
 
 // Applies the placement of the target's title. False, with nothing moved, when there is no such
 // placement or no live target.

@@ -29,26 +29,46 @@ void checkLanding(const Landing& landing)
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
+// A window put into a maximized window's placement is maximized once the move has landed, on the
+// monitor it landed on. One that was minimized or maximized since, or is gone, is left.
+void maximizeLanded(const Landing& landing)
+{
+    HWND window = landing.window;
+    if (IsWindow(window) && !IsIconic(window) && !IsZoomed(window))
+        ShowWindowAsync(window, SW_MAXIMIZE);
+}
+
+bool hasLanded(const Landing& landing)
+{
+    RECT now{};
+    return GetWindowRect(landing.window, &now) && sameRect(now, landing.expected);
+}
+
 void checkDueLandings(AppState& state, ULONGLONG now)
 {
     auto& landings = state.settling.landings;
-    auto due = std::stable_partition(landings.begin(), landings.end(),
-                                     [&](const Landing& landing) { return landing.due > now; });
-    for (auto landing = due; landing != landings.end(); ++landing)
-        checkLanding(*landing);
+    auto due = std::stable_partition(landings.begin(), landings.end(), [&](const Landing& landing) {
+        return landing.due > now && !(landing.maximize && hasLanded(landing));
+    });
+    for (auto landing = due; landing != landings.end(); ++landing) {
+        if (landing->maximize)
+            maximizeLanded(*landing);
+        else
+            checkLanding(*landing);
+    }
     landings.erase(due, landings.end());
 }
 
 } // namespace
 
-void checkLandingLater(AppState& state, HWND window, const RECT& expected)
+void checkLandingLater(AppState& state, HWND window, const RECT& expected, bool maximize)
 {
     auto& landings = state.settling.landings;
     // A window applied again before its check is checked against its newest placement.
     landings.erase(std::remove_if(landings.begin(), landings.end(),
                                   [&](const Landing& landing) { return landing.window == window; }),
                    landings.end());
-    landings.push_back({window, expected, GetTickCount64() + landingCheckMilliseconds});
+    landings.push_back({window, expected, GetTickCount64() + landingCheckMilliseconds, maximize});
     keepSettling(state);
 }
 

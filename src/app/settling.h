@@ -23,6 +23,7 @@ struct Landing {
     HWND window;
     RECT expected; // where the move put it
     ULONGLONG due; // when to look
+    bool maximize; // maximized once it is there (or once it is due) instead of looked at
 };
 
 struct Settling {
@@ -30,8 +31,10 @@ struct Settling {
     bool ticking = false; // the timer is set
 };
 
-// `window` was just moved to `expected`: look again shortly.
-void checkLandingLater(AppState& state, HWND window, const RECT& expected);
+// `window` was just moved to `expected`: look again shortly. With `maximize`, it is maximized as
+// soon as it is there, or when the look is due: the maximize must come after the move, which
+// may still be on its way to the window's thread.
+void checkLandingLater(AppState& state, HWND window, const RECT& expected, bool maximize = false);
 
 // Sets the timer unless it runs already.
 void keepSettling(AppState& state);

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
+#include "app/store_all.h"
 #include "app/tray_icon.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
@@ -108,6 +109,7 @@ UINT trackPopup(AppState& state, POINT at, UINT flags)
     setMenuItemText(state.popupMenu, ID_STORE,
                     literalMenuText(storeItemText(placementName(state.currentName))));
     enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
+    enableMenuItem(state.popupMenu, ID_STORE_ALL, canStoreAll(state));
     state.popupOpen = true;
     const BOOL chosen = TrackPopupMenu(state.popupMenu, flags, at.x, at.y, 0, state.window, nullptr);
     state.popupOpen = false;

@@ -68,4 +68,9 @@ bool isWorkWindow(HWND window)
            !isOwnWindow(window) && !isShellWindow(window) && !isCloaked(window);
 }
 
+bool mayPlaceUnasked(HWND window)
+{
+    return isWorkWindow(window) && !GetWindow(window, GW_OWNER);
+}
+
 } // namespace tarnwick

@@ -25,4 +25,10 @@ bool isCloaked(HWND window);
 // is more than blanks, and neither Tarnwick's own nor the shell's.
 bool isWorkWindow(HWND window);
 
+// A window that Tarnwick may put into a placement, or store, without the user pointing at it (Apply
+// all, apply on open, Store all): one the user works in, without an owner (a dialog or a palette
+// titled like its main window stays with that window). Whether a maximized one may move depends on
+// its placement (mayTakePlacement in placements.h).
+bool mayPlaceUnasked(HWND window);
+
 } // namespace tarnwick

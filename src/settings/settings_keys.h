@@ -17,6 +17,10 @@ inline constexpr const char* bottomRightKey = "br";
 // ("(0,0)-(1920,1080) primary; (1920,0)-(3600,1050)"): it is applied by itself only on that set.
 // Blank, or no such line (files of 1.2 and before): every set.
 inline constexpr const char* monitorsKey = "monitors";
+// "yes" when the placement whose name line has the same position is a maximized window's: the
+// corners are its restored rectangle. Written for every placement once one is maximized, and not
+// at all while none is; a missing line, or any other value, means not maximized.
+inline constexpr const char* maximizedKey = "maximized";
 
 // The global key that opens the placement menu ("Win+Alt+W", "none"): read at start, the first
 // line counts, never written.

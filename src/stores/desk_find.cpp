@@ -36,4 +36,25 @@ std::optional<std::size_t> findNamedOnDesk(const PlacementStore& placements, std
     return std::nullopt;
 }
 
+std::vector<std::size_t> positionsNamedOnDesk(const PlacementStore& placements, std::string_view name,
+                                              const MonitorSet& current)
+{
+    std::vector<std::size_t> own;
+    std::vector<std::size_t> every;
+    for (std::size_t position : placements.positionsNamed(name)) {
+        switch (matchDesk(placements[position].desk, current)) {
+        case DeskMatch::current:
+            own.push_back(position);
+            break;
+        case DeskMatch::every:
+            every.push_back(position);
+            break;
+        case DeskMatch::other:
+            break;
+        }
+    }
+    own.insert(own.end(), every.begin(), every.end());
+    return own;
+}
+
 } // namespace tarnwick

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick {
 
@@ -28,5 +29,11 @@ std::optional<std::size_t> findOnDesk(const PlacementStore& placements, std::str
 std::optional<std::size_t> findNamedOnDesk(const PlacementStore& placements, std::string_view name,
                                            const MonitorSet& current,
                                            DeskReach reach = DeskReach::presentSet);
+
+// The positions of every placement named exactly `name` that may be taken on `current` without
+// asking: those of the current set, then those of every set, each in store order. Several windows
+// of one title share these out among themselves.
+std::vector<std::size_t> positionsNamedOnDesk(const PlacementStore& placements, std::string_view name,
+                                              const MonitorSet& current);
 
 } // namespace tarnwick

@@ -15,6 +15,7 @@ void PlacementStore::add(Placement placement)
 {
     placements_.push_back(std::move(placement));
     const std::string& name = placements_.back().name;
+    named_[name].push_back(placements_.size() - 1);
     if (isPattern(name)) {
         patterns_.push_back({placements_.size() - 1, splitPattern(name)});
         indexPattern(patterns_.size() - 1);
@@ -29,6 +30,7 @@ void PlacementStore::removeAt(std::size_t position)
     std::string removedName = std::move(placements_[position].name);
     placements_.erase(placements_.begin() + static_cast<std::ptrdiff_t>(position));
     unindexPlacement(index_, placements_, position, removedName);
+    unname(removedName, position);
     auto removed = std::find_if(patterns_.begin(), patterns_.end(),
                                 [&](const StoredPattern& stored) { return stored.position >= position; });
     if (removed == patterns_.end())
@@ -40,6 +42,22 @@ void PlacementStore::removeAt(std::size_t position)
     for (auto later = removed; later != patterns_.end(); ++later)
         --later->position;
     indexPatterns();
+}
+
+void PlacementStore::unname(const std::string& removedName, std::size_t position)
+{
+    if (auto removed = named_.find(removedName); removed != named_.end()) {
+        std::vector<std::size_t>& positions = removed->second;
+        positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
+        if (positions.empty())
+            named_.erase(removed);
+    }
+    for (auto& entry : named_) {
+        for (std::size_t& later : entry.second) {
+            if (later > position)
+                --later;
+        }
+    }
 }
 
 void PlacementStore::indexPatterns()
@@ -100,6 +118,18 @@ void PlacementStore::setRect(std::size_t position, const PlacementRect& rect)
         placements_[position].rect = rect;
 }
 
+void PlacementStore::setMaximized(std::size_t position, bool maximized)
+{
+    if (position < placements_.size())
+        placements_[position].maximized = maximized;
+}
+
+std::vector<std::size_t> PlacementStore::positionsNamed(std::string_view name) const
+{
+    auto found = named_.find(std::string(name));
+    return found == named_.end() ? std::vector<std::size_t>() : found->second;
+}
+
 std::optional<std::size_t> PlacementStore::firstNamedFrom(std::size_t position, std::string_view name,
                                                           const PlacementFilter& accepts) const
 {
@@ -131,6 +161,7 @@ void PlacementStore::clear()
 {
     placements_.clear();
     index_ = {};
+    named_.clear();
     patterns_.clear();
     indexPatterns();
 }

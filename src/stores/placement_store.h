@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,14 +37,15 @@ struct PlacementRect {
 
 struct Placement {
     Placement() = default;
-    Placement(std::string name, const PlacementRect& rect, PlacementDesk desk = {})
-        : name(std::move(name)), rect(rect), desk(std::move(desk))
+    Placement(std::string name, const PlacementRect& rect, PlacementDesk desk = {}, bool maximized = false)
+        : name(std::move(name)), rect(rect), desk(std::move(desk)), maximized(maximized)
     {
     }
 
     std::string name;
-    PlacementRect rect{}; // screen coordinates; width and height may be negative and are kept
-    PlacementDesk desk;   // the monitor set it was stored on; every set when none is known
+    PlacementRect rect{};   // screen coordinates; width and height may be negative and are kept
+    PlacementDesk desk;     // the monitor set it was stored on; every set when none is known
+    bool maximized = false; // the window goes into `rect`, then is maximized on that monitor
 };
 
 // Which placements a find may take; an empty filter takes all.
@@ -77,6 +79,7 @@ public:
 
     // Gives the placement at `position` another rectangle, keeping its name and place.
     void setRect(std::size_t position, const PlacementRect& rect);
+    void setMaximized(std::size_t position, bool maximized);
 
     void clear();
     void reserve(std::size_t count) { placements_.reserve(count); }
@@ -90,6 +93,10 @@ public:
     // The position of the oldest placement named exactly `name`, of those `accepts` takes.
     std::optional<std::size_t> findNamed(std::string_view name, const PlacementFilter& accepts = {}) const;
 
+    // The positions of every placement named exactly `name`, in store order; none when there is
+    // none. Several windows of one title share these out among themselves.
+    std::vector<std::size_t> positionsNamed(std::string_view name) const;
+
 private:
     struct StoredPattern {
         std::size_t position;
@@ -99,13 +106,16 @@ private:
 
     void indexPattern(std::size_t pattern);
     void indexPatterns(); // all of them again
+    void unname(const std::string& removedName, std::size_t position);
     std::optional<std::size_t> findPattern(std::string_view name, const PlacementFilter& accepts) const;
     // The first placement from `position` on named exactly `name` that `accepts` takes.
     std::optional<std::size_t> firstNamedFrom(std::size_t position, std::string_view name,
                                               const PlacementFilter& accepts) const;
 
     std::vector<Placement> placements_;
-    PlacementIndex index_;                // the names without "*"
+    PlacementIndex index_; // the names without "*"
+    // Every name, "*" or not, with the positions that carry it in store order.
+    std::unordered_map<std::string, std::vector<std::size_t>> named_;
     std::vector<StoredPattern> patterns_; // the names with "*", in store order
     // Only patterns whose ends can fit a title are tried: by the first byte of their text before
     // the first "*", else by the last byte after the last "*", else (both empty) always. The

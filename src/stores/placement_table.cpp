@@ -1,7 +1,9 @@
 #include "stores/placement_table.h"
 
+#include "settings/option_text.h"
 #include "settings/settings_keys.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,16 @@ PlacementDesk deskAt(const SettingsTable& table, std::size_t index)
     return deskFromText(std::move(text));
 }
 
+// Whether placement `index` is marked maximized; not when the key holds fewer entries than
+// "name" (a file of an older version, or one edited by hand) or its value is not yes.
+bool maximizedAt(const SettingsTable& table, std::size_t index)
+{
+    std::string value;
+    if (index < table.count(maximizedKey))
+        table.getText(maximizedKey, static_cast<std::int32_t>(index), value);
+    return readYesNo(value).value_or(false);
+}
+
 } // namespace
 
 void readPlacements(const SettingsTable& table, PlacementStore& placements)
@@ -43,6 +55,7 @@ void readPlacements(const SettingsTable& table, PlacementStore& placements)
         table.getText(nameKey, static_cast<std::int32_t>(i), placement.name);
         placement.rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
         placement.desk = deskAt(table, i);
+        placement.maximized = maximizedAt(table, i);
         placements.add(std::move(placement));
     }
 }
@@ -53,6 +66,10 @@ void writePlacements(SettingsTable& table, const PlacementStore& placements)
     table.eraseKey(topLeftKey);
     table.eraseKey(bottomRightKey);
     table.eraseKey(monitorsKey);
+    table.eraseKey(maximizedKey);
+    // A file without maximized placements keeps the lines it always had.
+    const bool anyMaximized = std::any_of(placements.begin(), placements.end(),
+                                          [](const Placement& placement) { return placement.maximized; });
     for (const Placement& placement : placements) {
         table.add(nameKey, placement.name);
         table.addPoint(topLeftKey, {static_cast<std::int32_t>(placement.rect.left),
@@ -60,6 +77,8 @@ void writePlacements(SettingsTable& table, const PlacementStore& placements)
         table.addPoint(bottomRightKey, {static_cast<std::int32_t>(placement.rect.right),
                                         static_cast<std::int32_t>(placement.rect.bottom)});
         table.add(monitorsKey, placement.desk.text);
+        if (anyMaximized)
+            table.add(maximizedKey, placement.maximized ? "yes" : "no");
     }
 }
 

@@ -1,5 +1,5 @@
 // The placements as the settings table holds them: one "name", "tl", "br" and "monitors" entry
-// each, in list order.
+// each, in list order, and one "maximized" entry each once any of them is maximized.
 #pragma once
 
 #include "settings/settings_table.h"

@@ -12,7 +12,7 @@ e2e_wait 15 "the tooltip to name the window in front" e2e_tooltip_is "Tarnwick -
 
 caption="Store (200,150) 800x600"
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the window's title" e2e_dialog_item_is "$caption" 1000 Browser
 # The name starts selected in the name box: typing replaces it.
@@ -24,7 +24,7 @@ e2e_log "Cancel closed the store dialog"
 
 # The Store item still offers the window's title: Cancel kept the current name.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 e2e_wait 15 "the store dialog to open again" e2e_dialog_shown "$caption"
 e2e_check "the name box to hold the name from before the cancelled dialog" \
   e2e_dialog_item_is "$caption" 1000 Browser
@@ -42,16 +42,16 @@ e2e_check "no apply entry after cancelled stores" e2e_frame_is hidden
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
 
-# About is the fifth item from the bottom.
+# About is the sixth item from the bottom.
 e2e_popup_open
-e2e_keys Up Up Up Up Up Return
+e2e_keys Up Up Up Up Up Up Return
 e2e_wait 15 "the About box captioned \"Tarnwick\"" e2e_dialog_shown Tarnwick
 e2e_check "the About box to name the program and its version" e2e_dialog_text_has Tarnwick "Tarnwick Version 1.2"
 e2e_dialog_screenshot about Tarnwick
 e2e_click_dialog_item Tarnwick 1
 e2e_wait 15 "OK to close the About box" e2e_dialog_gone Tarnwick
 e2e_popup_open
-e2e_keys Up Up Up Up Up Return
+e2e_keys Up Up Up Up Up Up Return
 e2e_wait 15 "the About box to open again" e2e_dialog_shown Tarnwick
 e2e_dialog_keys Tarnwick Escape
 e2e_wait 15 "Escape to close the About box" e2e_dialog_gone Tarnwick
@@ -60,7 +60,7 @@ e2e_log "the About box opened and closed, by OK and by Escape"
 # A name typed into a store dialog, then Exit from the popup while the dialog is still open: the
 # dialog has no owner, so the icon and its popup stay usable.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 e2e_wait 15 "the store dialog to open once more" e2e_dialog_shown "$caption"
 e2e_dialog_type "$caption" "Pending"
 e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$caption" 1000 "Pending"

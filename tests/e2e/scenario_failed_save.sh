@@ -19,7 +19,7 @@ e2e_hover_icon
 e2e_wait 15 "the tooltip to name the window in front" e2e_tooltip_is "Tarnwick - store [Mail]"
 
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_click_dialog_item "$caption" 1

@@ -112,10 +112,10 @@ e2e_open_target "Mail Client" 120 80 640 480
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the window in front after hovering" \
   e2e_tooltip_is "Tarnwick - store [Mail Client]"
-# Store is the fourth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
-# third "Apply all", a fourth Store.
+# Store is the fifth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
+# third "Apply all", a fourth "Store all", a fifth Store.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_click_dialog_item "$caption" 1

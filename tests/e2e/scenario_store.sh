@@ -16,10 +16,10 @@ e2e_wait 15 "the tooltip to name the window in front after hovering" \
   e2e_tooltip_is "Tarnwick - store [Mail Client]"
 e2e_log "hovering took \"Mail Client\" as the target"
 
-# Store is the fourth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
-# third "Apply all", a fourth Store.
+# Store is the fifth item from the bottom: Up reaches Exit, a second Up "Apply on open", a
+# third "Apply all", a fourth "Store all", a fifth Store.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
@@ -49,7 +49,7 @@ e2e_open_target "notes.txt - Editor" 300 200 500 400
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the editor's window" e2e_tooltip_is "Tarnwick - store [notes.txt - Editor]"
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (300,200) 500x400"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_dialog_type "$caption" "* - Editor"
@@ -57,7 +57,7 @@ e2e_wait 10 "the name box to hold the typed pattern" e2e_dialog_item_is "$captio
 e2e_click_dialog_item "$caption" 1
 e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
 stored='br: (760,560)\r\nbr: (800,600)\r\nmonitors: (0,0)-(1280,1024) primary\r\nmonitors: (0,0)-(1280,1024) primary\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "$stored"
+e2e_wait 15 "the pattern to be saved" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_open_target "todo.txt - Editor" 600 500 300 200
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the other editor's window" e2e_tooltip_is "Tarnwick - store [todo.txt - Editor]"

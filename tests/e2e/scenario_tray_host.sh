@@ -25,7 +25,7 @@ e2e_log "clicks beside the icon left Notes the target"
 
 # Store names Notes' rectangle, not the tray's.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (100,100) 400x300"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_dialog_keys "$caption" Escape

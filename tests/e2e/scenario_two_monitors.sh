@@ -42,7 +42,7 @@ e2e_wait 15 "the tooltip to name the window on the second monitor" e2e_tooltip_i
 
 # Store: the caption and the file hold the rectangle on the second monitor.
 e2e_popup_open
-e2e_keys Up Up Up Up Return
+e2e_keys Up Up Up Up Up Return
 caption="Store (1500,150) 600x400"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_dialog_type "$caption" "Side"

@@ -146,6 +146,23 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
                 same == store.end() ? std::nullopt : std::optional<std::size_t>(same - store.begin());
             ASSERT_EQ(expectedSame, tarnwick::findNamedOnDesk(store, name, laptop))
                 << "step " << step << ", named \"" << name << "\" on the laptop";
+            std::vector<std::size_t> every;
+            for (std::size_t i = 0; i < store.size(); ++i) {
+                if (store[i].name == name)
+                    every.push_back(i);
+            }
+            ASSERT_EQ(every, store.positionsNamed(name))
+                << "step " << step << ", all named \"" << name << "\"";
+            // Several windows of the name share its placements of the laptop's set, then every set's.
+            std::vector<std::size_t> shared;
+            for (tarnwick::DeskMatch desk : {tarnwick::DeskMatch::current, tarnwick::DeskMatch::every}) {
+                for (std::size_t i : every) {
+                    if (tarnwick::matchDesk(store[i].desk, laptop) == desk)
+                        shared.push_back(i);
+                }
+            }
+            ASSERT_EQ(shared, tarnwick::positionsNamedOnDesk(store, name, laptop))
+                << "step " << step << ", shared \"" << name << "\" on the laptop";
         }
     }
 }

@@ -234,12 +234,12 @@ TEST(StoreDialog, CaptionKeepsSigns)
     EXPECT_EQ("Store (-4,-4) 1288x1032", storeCaption({-4, -4, 1284, 1028}));
 }
 
-TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedTargetAndAMaximizedOneAsItStands)
+TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedOrMaximizedTargetAndMarksAMaximizedOne)
 {
     struct Case {
         const char* what;
         std::vector<int> shows;
-        bool maximizedRect;
+        bool maximized;
     };
     const Case cases[] = {
         {"minimized", {SW_MINIMIZE}, false},
@@ -250,18 +250,15 @@ TEST(StoreDialog, StoresTheNormalRectangleOfAMinimizedTargetAndAMaximizedOneAsIt
         AppState& state = startedApp();
         TestWindow target(c.what, {120, 90, 520, 390});
         state.target = target.handle();
-        RECT maximized{};
-        for (int show : c.shows) {
+        for (int show : c.shows)
             ShowWindow(target.handle(), show);
-            if (show == SW_MAXIMIZE)
-                maximized = windowRect(target.handle());
-        }
-        const RECT expected = c.maximizedRect ? maximized : RECT{120, 90, 520, 390};
+        const RECT expected{120, 90, 520, 390};
         std::string caption =
             test::driveNextDialog(DialogAction::ok, c.what, [&] { dispatchCommand(state, ID_STORE); });
         EXPECT_EQ(storeCaption(expected), caption) << c.what;
         ASSERT_EQ(1u, state.placements.size()) << c.what;
         EXPECT_EQ(expected, state.placements[0].rect) << c.what;
+        EXPECT_EQ(c.maximized, state.placements[0].maximized) << c.what;
         ShowWindow(target.handle(), SW_RESTORE);
         ShowWindow(target.handle(), SW_RESTORE);
     }

@@ -59,6 +59,7 @@ TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
         std::string name;
         RECT rect;
         std::string label;
+        bool maximized = false;
     };
     const std::string hundred(100, 'n');
     const Case cases[] = {
@@ -71,9 +72,11 @@ TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
         {std::string(64, 'a'), {1, 2, 3, 4}, std::string(64, 'a') + " (1,2) 2x2"},    // 74: whole
         {std::string(70, 'a'), {10, 20, 30, 40}, std::string(70, 'a') + " (10,20) "}, // cut to 79
         {"Edge", {-2147483647 - 1, 0, 2147483647, 0}, "Edge (-2147483648,0) 4294967295x0"},
+        {"Editor", {10, 20, 810, 620}, "Editor (10,20) 800x600 (maximized)", true},
+        {std::string(60, 'a'), {10, 20, 30, 40}, std::string(60, 'a') + " (10,20) 20x20 (max", true},
     };
     for (const Case& c : cases) {
-        std::string got = placementLabel(Placement{c.name, c.rect});
+        std::string got = placementLabel(Placement{c.name, c.rect, {}, c.maximized});
         EXPECT_EQ(c.label, got) << "label of \"" << c.name << "\"";
         EXPECT_LE(got.size(), 79u);
     }
@@ -98,6 +101,7 @@ TEST(PlacementMenus, LoadListsNewestFirstAboveTheFixedItems)
                                    {ID_REMOVE, "Remove"},
                                    {ID_ABOUT, "About"},
                                    {ID_STORE, "Store"},
+                                   {ID_STORE_ALL, "Store all"},
                                    {ID_APPLY_ALL, "Apply all"},
                                    {ID_APPLY_ON_OPEN, "Apply on open"},
                                    {0, ""},

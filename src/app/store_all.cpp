@@ -1,0 +1,171 @@
+#include "app/store_all.h"
+
+#include "app/app_state.h"
+#include "app/failure_boundary.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
+#include "app/window_gate.h"
+#include "resources/resource.h"
+#include "stores/desk_find.h"
+#include "stores/placement_index.h"
+#include "stores/placement_pairing.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarnwick {
+
+namespace {
+
+struct DeskWindow {
+    std::string name; // the one the Store box would offer
+    RECT rect;        // restored, for a maximized window
+    bool maximized;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
+{
+    auto& windows = *reinterpret_cast<std::vector<DeskWindow>*>(parameter);
+    if (!mayPlaceUnasked(window))
+        return TRUE;
+    // A title the code page cannot hold exactly never finds its placement again.
+    const WindowTitle title = readWindowTitle(window);
+    std::string name = placementName(title.text);
+    if (title.exact && !name.empty())
+        windows.push_back({std::move(name), restoredWindowRect(window), IsZoomed(window) != FALSE});
+    return TRUE;
+}
+
+// The desk's windows, from the front to the back: of several windows of a new name, the one in
+// front is stored first, and the double click finds it.
+std::vector<DeskWindow> deskWindows()
+{
+    std::vector<DeskWindow> windows;
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+// Which windows have a placement of their name already.
+std::vector<bool> storedAlready(const AppState& state, const std::vector<DeskWindow>& windows)
+{
+    std::vector<bool> stored;
+    stored.reserve(windows.size());
+    for (const DeskWindow& window : windows)
+        stored.push_back(findNamedOnDesk(state.placements, window.name, state.monitors).has_value());
+    return stored;
+}
+
+constexpr std::size_t namesInQuestion = 3;
+
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// One question for every window whose name has a placement: how many, and the first few names.
+int askToReplaceAll(const std::vector<DeskWindow>& windows, const std::vector<bool>& stored)
+{
+    std::size_t count = 0;
+    std::vector<const std::string*> names;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!stored[i])
+            continue;
+        ++count;
+        bool listed = false;
+        for (const std::string* name : names)
+            listed = listed || *name == windows[i].name;
+        if (!listed)
+            names.push_back(&windows[i].name);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < namesInQuestion; ++i)
+        list += (i == 0 ? "" : ", ") + quoted(*names[i]);
+    if (names.size() > namesInQuestion)
+        list += " and " + std::to_string(names.size() - namesInQuestion) + " more";
+    const std::string text =
+        (count == 1 ? std::string("1 window has a placement")
+                    : std::to_string(count) + " windows have placements") +
+        " stored already: " + list +
+        ".\r\n\r\nYes replaces their rectangles with where the windows are now. No stores only the windows "
+        "that have none. Cancel stores nothing.";
+    // No owner, like the Store box: the tray stays usable while it is open.
+    return MessageBoxA(nullptr, text.c_str(), "Tarnwick",
+                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND);
+}
+
+void tellLeftOut(std::size_t stored, std::size_t leftOut)
+{
+    const std::string text =
+        "Tarnwick stored " + std::to_string(stored) + " of " + std::to_string(stored + leftOut) +
+        " windows and left out " + std::to_string(leftOut) + ": it keeps at most " +
+        std::to_string(menuPlacementLimit) +
+        " placements.\r\n\r\nRemove placements you no longer need, then choose Store all "
+        "again to store the rest.";
+    MessageBoxA(nullptr, text.c_str(), "Tarnwick", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+bool hasRoom(const AppState& state)
+{
+    return state.placements.size() < static_cast<std::size_t>(menuPlacementLimit);
+}
+
+} // namespace
+
+std::size_t storeAll(AppState& state, StoreAllMode mode)
+{
+    const std::vector<DeskWindow> windows = deskWindows();
+    if (windows.empty()) {
+        MessageBeep(MB_OK); // a command that does nothing would seem dead
+        return 0;
+    }
+    bool replace = mode == StoreAllMode::replace;
+    if (!replace) {
+        const std::vector<bool> stored = storedAlready(state, windows);
+        if (std::find(stored.begin(), stored.end(), true) != stored.end()) {
+            const int answer = askToReplaceAll(windows, stored);
+            // A question left open when the run ends stores nothing, as a Store box does.
+            if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
+                return 0;
+            replace = answer == IDYES;
+        }
+    }
+    // Looked at again after the question: the list may have changed while it was open.
+    const std::vector<bool> stored = storedAlready(state, windows);
+    std::vector<NamedWindow> named;
+    named.reserve(windows.size());
+    for (const DeskWindow& window : windows)
+        named.push_back({window.name, window.rect});
+    const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
+
+    std::size_t done = 0;
+    std::size_t leftOut = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const DeskWindow& window = windows[i];
+        if (stored[i] && !replace)
+            continue;
+        if (seats[i] != unpaired) {
+            replacePlacementRect(state, static_cast<int>(seats[i]), window.rect, window.maximized);
+            ++done;
+        } else if (!hasRoom(state)) {
+            ++leftOut;
+        } else {
+            storePlacement(state,
+                           Placement{window.name, window.rect, deskOf(state.monitors), window.maximized});
+            ++done;
+        }
+    }
+    if (done > 0)
+        saveAfterChange(state);
+    if (leftOut > 0)
+        tellLeftOut(done, leftOut);
+    return done;
+}
+
+bool canStoreAll(const AppState& state)
+{
+    return hasRoom(state);
+}
+
+} // namespace tarnwick

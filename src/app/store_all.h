@@ -1,0 +1,29 @@
+// Store all: every window the user works in is stored at once, each under the name the Store box
+// would offer for it, in one save: the whole desk in one action.
+#pragma once
+
+#include <cstddef>
+
+namespace tarnwick {
+
+struct AppState;
+
+enum class StoreAllMode {
+    ask,     // one question for the windows whose name has a placement already
+    replace, // those replace their placements in place without a question
+};
+
+// Stores every window that Apply all would place (mayPlaceUnasked, with a title the code page
+// holds exactly) under its title's placement name, with its rectangle: for a maximized window the
+// one it is restored to, and the mark. Windows whose name has placements already replace them in
+// place, several of one title paired with them by nearness as Apply all pairs them, and add
+// placements for the windows beyond their count (Yes, or StoreAllMode::replace); are left out (No);
+// or nothing is stored (Cancel, or the question left open as the run ends). New placements are
+// added while there is room for them; the user is told how many were left out. No window at all:
+// the default beep. Saves once when anything was stored. Returns how many windows were stored.
+std::size_t storeAll(AppState& state, StoreAllMode mode);
+
+// The item is grayed, as Store is, once the placements fill their menu.
+bool canStoreAll(const AppState& state);
+
+} // namespace tarnwick

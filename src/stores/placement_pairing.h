@@ -1,0 +1,42 @@
+// Several windows of one title and several placements of that name: which window goes where.
+// Each window goes to the nearest placement that no nearer window has taken, so that no two
+// windows share a placement while another stays empty; windows beyond the placements' count go
+// to the first. Worked out per name, so the cost grows with the windows and placements of one
+// name, not with the whole list.
+#pragma once
+
+#include "stores/monitor_set.h"
+#include "stores/placement_store.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// How far a window's rectangle is from a placement's: the sum of the distances of their four
+// edges, so that a window of another size at the same spot is still near.
+long long rectDistance(const PlacementRect& a, const PlacementRect& b);
+
+// For each of `windows`, the index into `placements` it goes to; `unpaired` for a window left
+// over once every placement is taken. The nearest pair of all is made first, then the nearest
+// of the rest, and so on; ties go to the earlier window, then the earlier placement. A single
+// window goes to the first placement, as it always did.
+inline constexpr std::size_t unpaired = static_cast<std::size_t>(-1);
+std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& windows,
+                                        const std::vector<PlacementRect>& placements);
+
+// A window to be paired: the name of the placements it may take and where it is now.
+struct NamedWindow {
+    std::string name;
+    PlacementRect rect{};
+};
+
+// For each of `windows`, the position in `store` of the placement of its name it goes to, by
+// pairByDistance within each name among the placements that may be taken on `current`
+// (positionsNamedOnDesk); `unpaired` when its name has none, or every one went to a nearer window.
+std::vector<std::size_t> pairWithPlacements(const PlacementStore& store,
+                                            const std::vector<NamedWindow>& windows,
+                                            const MonitorSet& current);
+
+} // namespace tarnwick

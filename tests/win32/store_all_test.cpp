@@ -1,0 +1,236 @@
+// Store all: the whole desk stored at once, with one question for the windows whose name is
+// stored already; several windows of one title sharing out the placements of their name at Apply
+// all and at apply on open; and maximized windows stored with their restored rectangle and put
+// back maximized on the placement's monitor.
+#include "app/apply_all.h"
+#include "app/apply_on_open.h"
+#include "app/commands.h"
+#include "app/desktop.h"
+#include "app/placements.h"
+#include "app/settling.h"
+#include "app/store_all.h"
+#include "resources/resource.h"
+#include "tray_fixture.h"
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+using namespace test;
+
+// The rectangles of every placement named `name`, in store order.
+std::vector<RECT> rectsNamed(const AppState& state, const std::string& name)
+{
+    std::vector<RECT> rects;
+    for (std::size_t position : state.placements.positionsNamed(name))
+        rects.push_back(state.placements[position].rect);
+    return rects;
+}
+
+std::vector<std::string> storedNames(const AppState& state)
+{
+    std::vector<std::string> names;
+    for (const Placement& placement : state.placements)
+        names.push_back(placement.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The window's rectangle once every move sent to it has landed.
+RECT settledRect(HWND window)
+{
+    pumpMessages();
+    awaitWindowThread(window);
+    return windowRect(window);
+}
+
+bool awaitMaximized(HWND window)
+{
+    for (int i = 0; i < 100 && !IsZoomed(window); ++i) {
+        pumpMessages();
+        Sleep(20);
+    }
+    awaitWindowThread(window);
+    return IsZoomed(window) != FALSE;
+}
+
+TEST(StoreAll, StoresEveryWindowApplyAllWouldPlaceInOneSave)
+{
+    AppState& state = startedApp();
+    const RECT left{10, 20, 410, 320}, right{500, 20, 900, 320}, big{100, 100, 700, 500};
+    ForeignWindow first("Untitled - Notes", left, Opening::background);
+    ForeignWindow second("Untitled - Notes", right, Opening::background);
+    ForeignWindow minimized("Minimized", left, Opening::background);
+    ForeignWindow owned("Owner", right, Opening::owned);
+    ForeignWindow tool("Palette", right, Opening::tool);
+    ForeignWindow maximized("Big", big, Opening::maximized);
+    ShowWindow(minimized.handle(), SW_MINIMIZE);
+    ASSERT_TRUE(IsZoomed(maximized.handle())) << "set-up: the maximized window";
+
+    std::vector<std::string> asked =
+        answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    EXPECT_TRUE(asked.empty()) << "nothing is stored yet, so nothing is asked";
+    const std::vector<std::string> expected = {"Big", "Owner", "Untitled - Notes", "Untitled - Notes"};
+    EXPECT_EQ(expected, storedNames(state))
+        << "two windows of one title each; the owner but not its owned window; no minimized or tool window";
+    const std::vector<RECT> notes = rectsNamed(state, "Untitled - Notes");
+    ASSERT_EQ(2u, notes.size());
+    EXPECT_TRUE((notes[0] == left && notes[1] == right) || (notes[0] == right && notes[1] == left))
+        << rectText(notes[0]) << " and " << rectText(notes[1]);
+    // Its restored rectangle is what the system reports for it; Wine reports another process's
+    // maximized window as it stands (the Store box's test looks at one of this process).
+    const auto bigAt = state.placements.findNamed("Big");
+    ASSERT_TRUE(bigAt);
+    EXPECT_TRUE(state.placements[*bigAt].maximized) << "marked maximized";
+    EXPECT_NE(std::string::npos, readBytes("Tarnwick.cfg").find("maximized: yes")) << "saved at once";
+    char label[100] = {};
+    GetMenuStringA(state.popupMenu, ID_APPLY_BASE + static_cast<UINT>(*bigAt), label, sizeof label,
+                   MF_BYCOMMAND);
+    const std::string shown = label, mark = " (maximized)";
+    EXPECT_TRUE(shown.size() > mark.size() &&
+                shown.compare(shown.size() - mark.size(), mark.size(), mark) == 0)
+        << shown;
+}
+
+TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStoresNothing)
+{
+    AppState& state = startedApp();
+    const RECT stored{0, 0, 400, 300}, nearStored{20, 10, 420, 310}, elsewhere{600, 400, 1000, 700};
+    store(state, "Notes", stored);
+    ForeignWindow close("Notes", nearStored, Opening::background);
+    ForeignWindow distant("Notes", elsewhere, Opening::background);
+    ForeignWindow mail("Mail", elsewhere, Opening::background);
+
+    std::vector<std::string> asked = answerMessageBoxes([](std::size_t) { return IDCANCEL; },
+                                                        [&] { dispatchCommand(state, ID_STORE_ALL); });
+    ASSERT_EQ(1u, asked.size()) << "one question for both windows of Notes";
+    EXPECT_NE(std::string::npos, asked[0].find("2 windows have placements stored already: \"Notes\"."))
+        << asked[0];
+    EXPECT_EQ(1u, state.placements.size()) << "Cancel stores nothing";
+    EXPECT_FALSE(fileExists("Tarnwick.cfg")) << "and writes nothing";
+
+    asked =
+        answerMessageBoxes([](std::size_t) { return IDNO; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    EXPECT_EQ(1u, asked.size());
+    EXPECT_EQ((std::vector<std::string>{"Mail", "Notes"}), storedNames(state)) << "No stores only Mail";
+    EXPECT_EQ(std::vector<RECT>{stored}, rectsNamed(state, "Notes")) << "and leaves Notes as it was";
+
+    asked =
+        answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_NE(std::string::npos, asked[0].find("3 windows have placements stored already")) << asked[0];
+    EXPECT_EQ((std::vector<RECT>{nearStored, elsewhere}), rectsNamed(state, "Notes"))
+        << "the nearer window replaces the placement in place; the other is added";
+    EXPECT_EQ(std::vector<RECT>{elsewhere}, rectsNamed(state, "Mail")) << "replaced in place, not added";
+    EXPECT_EQ("Notes", state.placements[0].name) << "replaced where it stood";
+
+    // Without the question, as the command line asks for it: the same as Yes.
+    moveAway(distant.handle());
+    const RECT farNow = restoredWindowRect(distant.handle());
+    asked = answerMessageBoxes([](std::size_t) { return IDCANCEL; },
+                               [&] { EXPECT_EQ(3u, storeAll(state, StoreAllMode::replace)); });
+    EXPECT_TRUE(asked.empty()) << "nothing asked";
+    EXPECT_EQ((std::vector<RECT>{nearStored, farNow}), rectsNamed(state, "Notes"));
+    EXPECT_EQ(3u, state.placements.size());
+}
+
+TEST(StoreAll, APlacementLimitReachedLeavesOutTheNewWindowsAndSaysHowMany)
+{
+    AppState& state = startedApp();
+    for (int i = 0; i < menuPlacementLimit - 1; ++i)
+        state.placements.add(Placement{"P" + std::to_string(i), {i, 0, i + 10, 10}});
+    ForeignWindow one("One", {10, 20, 410, 320}, Opening::background);
+    ForeignWindow two("Two", {500, 20, 900, 320}, Opening::background);
+    EXPECT_TRUE(canStoreAll(state)) << "room for one more";
+
+    std::vector<std::string> told =
+        answerMessageBoxes([](std::size_t) { return IDOK; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    ASSERT_EQ(1u, told.size());
+    EXPECT_NE(std::string::npos, told[0].find("stored 1 of 2 windows and left out 1")) << told[0];
+    EXPECT_EQ(static_cast<std::size_t>(menuPlacementLimit), state.placements.size());
+    EXPECT_FALSE(canStoreAll(state)) << "the item is grayed once the list is full";
+}
+
+TEST(StoreAll, NoWindowToStoreWritesNothing)
+{
+    AppState& state = startedApp();
+    EXPECT_EQ(0u, storeAll(state, StoreAllMode::ask));
+    EXPECT_TRUE(state.placements.empty());
+    EXPECT_FALSE(fileExists("Tarnwick.cfg"));
+}
+
+TEST(ApplyAll, WindowsOfOneTitleTakeTheNearestFreePlacementOfTheirName)
+{
+    AppState& state = startedApp();
+    const RECT leftSide{0, 0, 400, 300}, rightSide{800, 0, 1200, 300};
+    store(state, "Notes", leftSide);
+    store(state, "Notes", rightSide);
+    ForeignWindow nearRight("Notes", {780, 40, 1180, 340}, Opening::background);
+    ForeignWindow nearLeft("Notes", {30, 40, 430, 340}, Opening::background);
+    ForeignWindow between("Notes", {400, 500, 800, 800}, Opening::background); // as distant from both
+
+    EXPECT_EQ(3u, applyAll(state));
+    EXPECT_EQ(rightSide, settledRect(nearRight.handle())) << "the second placement, nearest";
+    EXPECT_EQ(leftSide, settledRect(nearLeft.handle())) << "the first placement, nearest";
+    EXPECT_EQ(leftSide, settledRect(between.handle())) << "beyond the count: the first";
+}
+
+// Wine answers another process's GetWindowPlacement with the window's rectangle as it is, so the
+// restored rectangle is looked at on a window of this process.
+TEST(ApplyAll, AMaximizedPlacementPutsTheWindowIntoItsRectangleThenMaximizesIt)
+{
+    AppState& state = startedApp();
+    const RECT restored{100, 80, 700, 480};
+    state.placements.add(Placement{"Big", restored, {}, true});
+    state.placements.add(Placement{"Plain", {0, 0, 300, 200}});
+    ForeignWindow big("Big", {500, 400, 900, 700}, Opening::background);
+    ForeignWindow plain("Plain", {500, 400, 900, 700}, Opening::maximized);
+
+    EXPECT_EQ(1u, applyAll(state)) << "a plain placement leaves a maximized window alone";
+    EXPECT_TRUE(awaitMaximized(big.handle())) << "maximized once it has landed";
+    EXPECT_TRUE(IsZoomed(plain.handle())) << "left maximized";
+    EXPECT_EQ(1u, applyAll(state)) << "maximized on its placement's monitor already: counted";
+    EXPECT_TRUE(awaitSettled(state));
+    EXPECT_TRUE(IsZoomed(big.handle())) << "and left maximized";
+
+    // Applied from the menu to a window maximized elsewhere, or not maximized: restored into the
+    // rectangle, then maximized.
+    for (int show : {SW_SHOWNORMAL, SW_MAXIMIZE}) {
+        TestWindow own("Own", {300, 300, 500, 500});
+        ShowWindow(own.handle(), show);
+        state.target = own.handle();
+        applyPlacement(state, state.placements[0]);
+        EXPECT_TRUE(awaitMaximized(own.handle())) << "shown with " << show;
+        EXPECT_EQ(restored, restoredWindowRect(own.handle())) << "shown with " << show;
+        // Wine gives the next window of this process the size of one destroyed maximized.
+        ShowWindow(own.handle(), SW_RESTORE);
+    }
+}
+
+TEST(ApplyOnOpen, ANewWindowTakesThePlacementOfItsNameNoOpenWindowIsAt)
+{
+    AppState& state = startedApp();
+    const RECT first{0, 0, 400, 300}, second{800, 0, 1200, 300};
+    store(state, "Notes", first);
+    store(state, "Notes", second);
+    ForeignWindow open("Notes", first, Opening::background);
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    ASSERT_TRUE(state.applyOnOpen.on);
+
+    ForeignWindow opened("Notes", {300, 320, 700, 620}, Opening::background);
+    EXPECT_EQ(second, awaitWindowRect(opened.handle(), second)) << "the second: a window is at the first";
+    EXPECT_EQ(first, settledRect(open.handle())) << "the open one stays";
+
+    // Both taken: the first, as before.
+    ForeignWindow another("Notes", {300, 320, 700, 620}, Opening::background);
+    EXPECT_EQ(first, awaitWindowRect(another.handle(), first));
+}
+
+} // namespace
+} // namespace tarnwick
