@@ -14,22 +14,12 @@ struct Pass {
     std::size_t moved = 0;
 };
 
-// A window that Apply all may move: one the user works in, not maximized (the user or the program
-// chose that; the gate leaves minimized ones out), and without an owner: a dialog stays with its
-// window.
-bool mayApplyTo(HWND window)
-{
-    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
-}
-
 BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    if (!mayApplyTo(window))
+    if (!mayPlaceUnasked(window))
         return TRUE;
-    // Read without a message to the window's program: a hung one cannot hold us up.
-    const WindowTitle title = readWindowTitle(window);
-    const auto position = title.exact ? pass.state->placements.find(title.text) : std::nullopt;
+    const auto position = placementForWindow(pass.state->placements, window);
     if (!position)
         return TRUE;
     checkLandingLater(*pass.state, window, moveOntoPlacement(window, pass.state->placements[*position]));

@@ -18,9 +18,9 @@ inline constexpr UINT_PTR applyAllTimer = 1;
 // change or a remote session sends several messages in a row.
 inline constexpr UINT deskSettleMilliseconds = 2000;
 
-// Moves every open top-level window that the user works in, has no owner and is neither
-// minimized nor maximized into the placement its title finds, without activating it or changing
-// the Z order. Returns how many were moved.
+// Moves every open top-level window that may be placed unasked (window_gate.h) into the
+// placement its title finds, without activating it or changing the Z order. Returns how many
+// were moved.
 std::size_t applyAll(AppState& state);
 
 // The "Apply all" item and key: applyAll, with the default beep when no window was moved.

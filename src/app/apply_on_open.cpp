@@ -10,6 +10,7 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -65,39 +66,36 @@ void unhook(ApplyOnOpen& option)
         hook.reset();
 }
 
-// A window that may be put into a placement: one the user works in (a hidden one is placed when
-// it is shown), not maximized (the program or the user chose that), and without an owner: a
-// dialog or a palette titled like its main window stays with that window.
-bool mayPlace(HWND window)
-{
-    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER);
-}
-
-// The placement `window` goes into: none when it may not be placed, when its title is one the code
-// page cannot hold exactly, or when the title finds none. GetWindowTextW sends no message to
-// another process's window: a hung program cannot hold us up.
+// The placement `window` goes into: none when it may not be placed unasked or when its title,
+// read without a message to its program, finds none.
 const Placement* placementFor(AppState& state, HWND window)
 {
-    if (!mayPlace(window))
+    if (!mayPlaceUnasked(window))
         return nullptr;
-    const WindowTitle title = readWindowTitle(window);
-    const auto position = title.exact ? state.placements.find(title.text) : std::nullopt;
+    const auto position = placementForWindow(state.placements, window);
     return position ? &state.placements[*position] : nullptr;
 }
 
-// Places a watched window once it is ready, or again when its program has moved it off.
-void settle(AppState& state, WatchedWindow& watched)
+// One look at a watched window: placed once it is ready, and again when its program has moved it
+// off or it has taken a title with another placement. False when it leaves the watch: it opened
+// minimized or maximized, as its program or the user chose, and is left so.
+bool settle(AppState& state, WatchedWindow& watched)
 {
     HWND window = static_cast<HWND>(watched.window);
-    RECT current{};
-    GetWindowRect(window, &current);
-    if (!needsPlacing(watched, current))
-        return;
+    if (watched.placements == 0 && (IsIconic(window) || IsZoomed(window))) {
+        rememberPlaced(state.applyOnOpen.placed, window);
+        return false;
+    }
     const Placement* placement = placementFor(state, window);
     if (!placement)
-        return;
-    notePlaced(watched, moveOntoPlacement(window, *placement));
+        return true;
+    RECT current{};
+    GetWindowRect(window, &current);
+    if (!needsPlacing(watched, current, onScreenRect(placement->rect)))
+        return true;
+    notePlaced(watched, current, moveOntoPlacement(window, *placement));
     rememberPlaced(state.applyOnOpen.placed, window);
+    return true;
 }
 
 // A window that is not watched (its settling time is over, or the watch was full): placed once
@@ -113,6 +111,19 @@ void placeOnce(AppState& state, HWND window)
     }
 }
 
+BOOL CALLBACK leaveAlone(HWND window, LPARAM placed)
+{
+    rememberPlaced(*reinterpret_cast<PlacedWindows*>(placed), window);
+    return TRUE;
+}
+
+// The windows open when the option is turned on were not opened while it was on: they are left
+// alone when they are shown again or renamed later (a browser at its next tab switch).
+void leaveOpenWindowsAlone(ApplyOnOpen& option)
+{
+    EnumWindows(leaveAlone, reinterpret_cast<LPARAM>(&option.placed));
+}
+
 void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, LONG child)
 {
     ApplyOnOpen& option = state.applyOnOpen;
@@ -120,8 +131,9 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         GetAncestor(window, GA_ROOT) != window)
         return;
     if (event == EVENT_SYSTEM_MOVESIZESTART) {
-        // The user takes the window: it is theirs from now on.
+        // The user takes the window: it is theirs from now on, and no check puts it back.
         stopWatching(option.watch, window);
+        forgetLanding(state, window);
         rememberPlaced(option.placed, window);
         return;
     }
@@ -131,10 +143,12 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         if (startWatching(option.watch, window, GetTickCount64()))
             keepSettling(state);
     }
-    if (WatchedWindow* watched = watchedWindow(option.watch, window))
-        settle(state, *watched);
-    else
+    if (WatchedWindow* watched = watchedWindow(option.watch, window)) {
+        if (!settle(state, *watched))
+            stopWatching(option.watch, window);
+    } else {
         placeOnce(state, window);
+    }
 }
 
 } // namespace
@@ -146,9 +160,12 @@ void loadApplyOnOpen(AppState& state)
 
 void setApplyOnOpen(AppState& state, bool on)
 {
+    const bool wasOn = state.applyOnOpen.on;
     state.applyOnOpen.on = on;
     if (on) {
         hook(state.applyOnOpen);
+        if (!wasOn)
+            leaveOpenWindowsAlone(state.applyOnOpen);
     } else {
         unhook(state.applyOnOpen);
         state.applyOnOpen.watch = {};
@@ -168,8 +185,10 @@ void settleWatchedWindows(AppState& state)
 {
     SettlingWatch& watch = state.applyOnOpen.watch;
     dropSettled(watch, GetTickCount64(), isWindowAlive);
-    for (WatchedWindow& watched : watch.windows)
-        settle(state, watched);
+    auto& windows = watch.windows;
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [&](WatchedWindow& watched) { return !settle(state, watched); }),
+                  windows.end());
 }
 
 bool isWatchingWindows(const AppState& state)

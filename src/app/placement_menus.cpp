@@ -47,9 +47,10 @@ bool hasEntries(int position)
 
 std::string placementLabel(const Placement& placement)
 {
-    const RECT& r = placement.rect;
-    std::string label = placement.name + " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " +
-                        std::to_string(widthOf(r)) + "x" + std::to_string(heightOf(r));
+    const RECT r = orderedRect(placement.rect);
+    std::string label = placementName(placement.name) + " (" + std::to_string(r.left) + "," +
+                        std::to_string(r.top) + ") " + std::to_string(widthOf(r)) + "x" +
+                        std::to_string(heightOf(r));
     if (label.size() > placementLabelLimit)
         label.resize(placementLabelLimit);
     return label;

@@ -68,4 +68,10 @@ bool isWorkWindow(HWND window)
            !isOwnWindow(window) && !isShellWindow(window) && !isCloaked(window);
 }
 
+bool mayPlaceUnasked(HWND window)
+{
+    return isWorkWindow(window) && !IsZoomed(window) && !GetWindow(window, GW_OWNER) &&
+           (GetWindowLongPtrA(window, GWL_STYLE) & WS_THICKFRAME) && !hasClass(window, "#32770");
+}
+
 } // namespace tarnwick

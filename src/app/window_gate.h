@@ -22,4 +22,11 @@ bool isCloaked(HWND window);
 // is more than blanks, and neither Tarnwick's own nor the shell's.
 bool isWorkWindow(HWND window);
 
+// A window that Tarnwick may move without the user pointing at it (apply on open, Apply all): a
+// work window, not maximized (the program or the user chose that), without an owner (a dialog or
+// a palette titled like its main window stays with it), not of the dialog class (a message box
+// of another program, owned or not) and with a sizing border: a window the user cannot resize
+// would be stretched out of its own layout.
+bool mayPlaceUnasked(HWND window);
+
 } // namespace tarnwick

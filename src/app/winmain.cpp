@@ -1,4 +1,4 @@
-// The program's entry; main.h lists its exit codes.
+// The program's entry; exit_codes.h lists what it returns.
 #include "app/main.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)

@@ -14,12 +14,15 @@ constexpr std::size_t byteCount = 256;
 void PlacementStore::add(Placement placement)
 {
     placements_.push_back(std::move(placement));
+    const std::size_t position = placements_.size() - 1;
     const std::string& name = placements_.back().name;
+    // Every name stands in the index as it is, so that a title equal to a name with "*" (an
+    // editor's mark of an unsaved document) finds that placement before any older pattern.
+    indexPlacement(index_, name, position);
     if (isPattern(name)) {
-        patterns_.push_back({placements_.size() - 1, splitPattern(name)});
+        patterns_.push_back({position, splitPattern(placementName(name))});
         indexPattern(patterns_.size() - 1);
-    } else
-        indexPlacement(index_, name, placements_.size() - 1);
+    }
 }
 
 void PlacementStore::removeAt(std::size_t position)
@@ -57,6 +60,9 @@ void PlacementStore::indexPattern(std::size_t pattern)
 {
     patternsByFirst_.resize(byteCount);
     patternsByLast_.resize(byteCount);
+    // A pattern longer than any title that is read is never tried: a longer name matches nothing.
+    if (placementName(placements_[patterns_[pattern].position].name).size() > titleByteLimit)
+        return;
     const NamePattern& pieces = patterns_[pattern].pattern;
     if (!pieces.prefix.empty())
         patternsByFirst_[static_cast<unsigned char>(pieces.prefix.front())].push_back(pattern);
@@ -100,17 +106,8 @@ void PlacementStore::setRect(std::size_t position, const PlacementRect& rect)
 
 std::optional<std::size_t> PlacementStore::findNamed(std::string_view name) const
 {
-    if (!isPattern(name)) {
-        auto found = index_.oldest.find(std::string(name));
-        if (found == index_.oldest.end())
-            return std::nullopt;
-        return found->second;
-    }
-    for (const StoredPattern& stored : patterns_) {
-        if (placements_[stored.position].name == name)
-            return stored.position;
-    }
-    return std::nullopt;
+    const std::size_t* found = findPlacement(index_, name);
+    return found ? std::optional<std::size_t>(*found) : std::nullopt;
 }
 
 void PlacementStore::clear()
@@ -126,7 +123,7 @@ std::optional<std::size_t> PlacementStore::find(std::string_view title) const
     // A window without a title (menus, tooltips, splash screens) goes nowhere, even where a
     // placement has an empty name.
     const std::string name = placementName(title);
-    if (name.empty())
+    if (name.empty() || name.size() > titleByteLimit)
         return std::nullopt;
     if (auto exact = index_.oldest.find(name); exact != index_.oldest.end())
         return exact->second;

@@ -46,6 +46,22 @@ inline long long heightOf(const PlacementRect& r)
     return static_cast<long long>(r.bottom) - r.top;
 }
 
+// The rectangle between a placement's two corners, whichever way round they were written: a
+// hand-edited file may give the bottom right first.
+inline PlacementRect orderedRect(const PlacementRect& r)
+{
+    PlacementRect ordered = r;
+    if (ordered.right < ordered.left) {
+        ordered.left = r.right;
+        ordered.right = r.left;
+    }
+    if (ordered.bottom < ordered.top) {
+        ordered.top = r.bottom;
+        ordered.bottom = r.top;
+    }
+    return ordered;
+}
+
 class PlacementStore {
 public:
     std::size_t size() const { return placements_.size(); }
@@ -69,11 +85,13 @@ public:
     void reserve(std::size_t count) { placements_.reserve(count); }
 
     // The position of the placement that a window titled `title` goes back to, by the title's
-    // placement name: the oldest placement of that exact name; else the oldest whose name with
-    // "*" the title fits; else none. An untitled window (a title of blanks) finds none.
+    // placement name: the oldest placement of that exact name, "*" or not; else the oldest whose
+    // name with "*" the title fits; else none. Names are compared as placement names (blanks at
+    // their ends left out), and one longer than titleByteLimit matches nothing. An untitled window
+    // (a title of blanks) finds none.
     std::optional<std::size_t> find(std::string_view title) const;
 
-    // The position of the oldest placement named exactly `name`.
+    // The position of the oldest placement whose placement name is that of `name`.
     std::optional<std::size_t> findNamed(std::string_view name) const;
 
 private:
@@ -88,7 +106,7 @@ private:
     std::optional<std::size_t> findPattern(std::string_view name) const;
 
     std::vector<Placement> placements_;
-    PlacementIndex index_;                // the names without "*"
+    PlacementIndex index_;                // every name
     std::vector<StoredPattern> patterns_; // the names with "*", in store order
     // Only patterns whose ends can fit a title are tried: by the first byte of their text before
     // the first "*", else by the last byte after the last "*", else (both empty) always. The
