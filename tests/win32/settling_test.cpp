@@ -168,11 +168,9 @@ TEST(Settling, AWindowThatOpensMinimizedIsLeftAloneWhenItIsRestored)
     pumpMessages(); // its creation
     // Restored by its own thread within its settling time, as a click on its taskbar button would.
     PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(waitFor([&] { return !IsIconic(window); }, 3000, Pump::messages)) << "restored";
-    const RECT restored = windowRect(window);
-    EXPECT_FALSE(waitFor([&] { return windowRect(window) != restored; }, 1500, Pump::messages))
+    ASSERT_EQ(opened, awaitWindowRect(window, opened)) << "restored where it opened";
+    EXPECT_FALSE(waitFor([&] { return windowRect(window) != opened; }, 1500, Pump::messages))
         << "left where it was restored";
-    EXPECT_NE(placement, windowRect(window));
     EXPECT_TRUE(awaitSettled(state));
 }
 
