@@ -167,10 +167,12 @@ TEST(Settling, AWindowThatOpensMinimizedIsLeftAloneWhenItIsRestored)
     HWND window = chat.handle();
     pumpMessages(); // its creation
     // Restored by its own thread within its settling time, as a click on its taskbar button would.
+    // (Wine may leave a window minimized while it was created where it lay minimized.)
     PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_EQ(opened, awaitWindowRect(window, opened)) << "restored where it opened";
-    EXPECT_FALSE(waitFor([&] { return windowRect(window) != opened; }, 1500, Pump::messages))
-        << "left where it was restored";
+    ASSERT_TRUE(waitFor([&] { return !IsIconic(window); }, 3000, Pump::messages))
+        << "restored within its settling time";
+    EXPECT_FALSE(waitFor([&] { return windowRect(window) == placement; }, 1500, Pump::messages))
+        << "not placed once restored";
     EXPECT_TRUE(awaitSettled(state));
 }
 
