@@ -32,6 +32,7 @@ endif()
 # the Windows builds look for it, and they stop when it is missing. BOOST_LEXICAL_CAST_ASSUME_C_LOCALE
 # goes with it wherever it comes from: without it lexical_cast brings the C++ locale code into the
 # program, which the size check does not allow.
+include("${CMAKE_CURRENT_LIST_DIR}/BoostPackage.cmake")
 add_library(tarnwick_boost INTERFACE)
 add_library(tarnwick::boost ALIAS tarnwick_boost)
 if(WIN32)
@@ -70,10 +71,10 @@ if(WIN32)
       if(CMAKE_CROSSCOMPILING)
         string(APPEND looked ", nothing in the build machine's /usr/include or /usr/local/include")
       endif()
+      tarnwick_boost_package(package)
       message(FATAL_ERROR
         "Tarnwick.exe needs Boost's headers (boost/lexical_cast.hpp), and none were found: "
-        "${looked}. Install them (Debian: libboost-dev; MSYS2: mingw-w64-x86_64-boost or "
-        "mingw-w64-i686-boost) or point Boost_DIR at them, and configure again.")
+        "${looked}. Install them (${package}) or point Boost_DIR at them, and configure again.")
     endif()
   endif()
   target_compile_definitions(tarnwick_boost INTERFACE BOOST_LEXICAL_CAST_ASSUME_C_LOCALE)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a release folder as make_dist.cmake writes it, without running anything in it:
-#   - SHA256SUMS has one line per other file, and `sha256sum -c` accepts it;
+#   - SHA256SUMS has one line per other file, each ending in CR LF (for Notepad of Windows 7 and
+#     8.1), and `sha256sum -c` accepts it as it is;
 #   - each Tarnwick-<version>-<arch>.zip holds exactly the folder of its own name with
 #     Tarnwick.exe (a stripped program for <arch>), README.txt, CHANGES.txt and LICENSE.txt;
 #   - README.txt, CHANGES.txt and LICENSE.txt are ASCII text with CR LF line ends, at most 80
@@ -58,11 +59,14 @@ text_check() {
 }
 
 [[ -f "$dist/SHA256SUMS" ]] || fail "no SHA256SUMS in $dist"
+[[ $(tail -c2 "$dist/SHA256SUMS" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "SHA256SUMS does not end in CR LF"
+LC_ALL=C grep -qv $'\r$' "$dist/SHA256SUMS" &&
+  fail "SHA256SUMS has a line without CR LF: $(LC_ALL=C grep -nv $'\r$' "$dist/SHA256SUMS" | head -n1)"
 files=$(cd "$dist" && ls -A | grep -vx SHA256SUMS | sort)
-listed=$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)
+listed=$(sed 's/^[0-9a-f]\{64\}  //; s/\r$//' "$dist/SHA256SUMS" | sort)
 [[ "$files" == "$listed" ]] || fail "SHA256SUMS lists [${listed//$'\n'/ }], the folder holds [${files//$'\n'/ }]"
 (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
-echo "check_dist: SHA256SUMS: $(wc -l <"$dist/SHA256SUMS") files, sha256sum -c passes"
+echo "check_dist: SHA256SUMS: $(wc -l <"$dist/SHA256SUMS") files, CR LF line ends, sha256sum -c passes"
 
 zips=0
 for zip in "$dist"/Tarnwick-*.zip; do

@@ -1,5 +1,5 @@
 # Makes the release folder: runs CPack in each build folder and gathers the packages, with a
-# SHA256SUMS file that `sha256sum -c` checks.
+# SHA256SUMS file (CR LF line ends) that `sha256sum -c` checks.
 #   cmake -DBUILDS="<build folder>[;<build folder>...]" -DDIST=<folder> -P make_dist.cmake
 # DIST is emptied first.
 foreach(variable BUILDS DIST)
@@ -26,13 +26,14 @@ foreach(build IN LISTS BUILDS)
   file(COPY ${packages} DESTINATION "${DIST}")
 endforeach()
 
-# One line per file, "<hash>  <name>", in the order of the names.
+# One line per file, "<hash>  <name>", in the order of the names. The lines end in CR LF, so that
+# Notepad before Windows 10 shows one line per package; sha256sum -c on Linux reads them too.
 file(GLOB packages LIST_DIRECTORIES false RELATIVE "${DIST}" "${DIST}/*")
 list(SORT packages)
 set(sums "")
 foreach(package IN LISTS packages)
   file(SHA256 "${DIST}/${package}" hash)
-  string(APPEND sums "${hash}  ${package}\n")
+  string(APPEND sums "${hash}  ${package}\r\n")
 endforeach()
 file(WRITE "${DIST}/SHA256SUMS" "${sums}")
 foreach(package IN LISTS packages)

@@ -92,10 +92,13 @@ bool onTaskbarCreated(AppState& state, UINT message)
 
 std::string firstStartHint(const KeyChord& menuKey)
 {
-    std::string hint = "Hover here to pick the window in front, right-click for the menu.";
+    // One short line. Wine's tray measures a balloon's line a few characters narrower than it
+    // draws it and cuts the end off: the blanks at the end are what it cuts. Windows shows them
+    // as nothing.
+    std::string hint = "Hover here to pick the window in front; right-click for the menu";
     if (menuKey.virtualKey != 0)
-        hint += " " + describeKey(menuKey) + " opens the menu from the keyboard.";
-    return hint;
+        hint += ", or press " + describeKey(menuKey);
+    return hint + ".      ";
 }
 
 void showFirstStartHint(const AppState& state)

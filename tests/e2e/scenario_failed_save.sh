@@ -5,6 +5,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
+# A folder such as a user unzips Tarnwick into, so that the box (and its screenshot) shows a path
+# a user would see.
+E2E_RUN="$WINEPREFIX/drive_c/Tools/Tarnwick"
+mkdir -p "$E2E_RUN"
 printf '%s\r\n%s\r\n%s\r\n' 'br: (500,400)' 'name: Old' 'tl: (100,100)' >"$E2E_RUN/Tarnwick.cfg"
 chmod a-w "$E2E_RUN/Tarnwick.cfg" # read-only, as Windows sees it
 

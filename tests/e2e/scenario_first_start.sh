@@ -8,10 +8,14 @@ e2e_begin "$@"
 e2e_start first tarnwick.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear after the first start" e2e_tray_has_icon
 e2e_log "icon shown"
-hint="Hover here to pick the window in front, right-click for the menu."
-hint+=" Windows+Alt+W opens the menu from the keyboard."
+# Ending in blanks, which Wine's balloon cuts instead of the text's last characters.
+hint="Hover here to pick the window in front; right-click for the menu, or press Windows+Alt+W.      "
 e2e_wait 15 "the first-start balloon beside the icon" e2e_balloon_is "$hint"
-e2e_screenshot first-start 0 0 700 110
+# The tray and the whole balloon beside it, with a margin.
+balloon=$(probe show tooltips_class32 "$hint" | sed -n 's/^rect //p')
+[[ -n "$balloon" ]] || e2e_fail "no balloon \"$hint\" for the screenshot"
+read -r _ _ right bottom <<<"$balloon"
+e2e_screenshot first-start 0 0 "$((right + 16))" "$((bottom + 16))"
 e2e_log "first-start balloon shown"
 e2e_check "one TARNWICK window after start" e2e_window_count TARNWICK 1
 

@@ -23,12 +23,13 @@ e2e_keys Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
+# As a user first sees it: the rectangle in the caption, the window's title offered as the name.
+e2e_screenshot store-dialog 0 0 800 600
 e2e_log "store dialog shown"
 
 # The name starts selected in the name box: typing replaces it.
 e2e_dialog_type "$caption" "Desk left"
 e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$caption" 1000 "Desk left"
-e2e_screenshot store-dialog 0 0 800 600
 e2e_click_dialog_item "$caption" 1
 e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
 

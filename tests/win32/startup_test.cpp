@@ -413,8 +413,8 @@ std::string trayBalloonWith(const std::string& part)
 
 TEST(StartUp, AFirstStartShowsAHintUntilTheSettingsFileExists)
 {
-    const std::string hint = "Hover here to pick the window in front, right-click for the menu. "
-                             "Windows+Alt+W opens the menu from the keyboard.";
+    const std::string hint = "Hover here to pick the window in front; right-click for the menu, "
+                             "or press Windows+Alt+W.      ";
     const char* const part = "Hover here to pick";
     DWORD shownAfter = 0;
     {
