@@ -38,10 +38,12 @@ std::size_t applyAll(AppState& state)
     return pass.moved;
 }
 
-void applyAllCommand(AppState& state)
+std::size_t applyAllCommand(AppState& state)
 {
-    if (applyAll(state) == 0)
+    const std::size_t moved = applyAll(state);
+    if (moved == 0)
         MessageBeep(MB_OK); // a command that does nothing would seem dead
+    return moved;
 }
 
 void onDeskChanged(AppState& state)

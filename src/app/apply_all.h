@@ -23,8 +23,9 @@ inline constexpr UINT deskSettleMilliseconds = 2000;
 // were moved.
 std::size_t applyAll(AppState& state);
 
-// The "Apply all" item and key: applyAll, with the default beep when no window was moved.
-void applyAllCommand(AppState& state);
+// The "Apply all" item and key: applyAll, with the default beep when no window was moved. Returns
+// how many were moved.
+std::size_t applyAllCommand(AppState& state);
 
 // WM_DISPLAYCHANGE, and WM_POWERBROADCAST with `event`: while apply on open is on, a display
 // change or a resume from sleep (PBT_APMRESUMEAUTOMATIC) starts, or starts again, the wait after

@@ -27,18 +27,6 @@ void applyAt(AppState& state, unsigned position)
 
 constexpr const char* failedSave = "Tarnwick could not save your placements to";
 
-// Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
-// the placements stay in memory and are saved again at the next change and at Exit.
-void saveAfterChange(AppState& state)
-{
-    SettingsFileResult saved = savePlacements(state);
-    if (!saved)
-        showFileWarning(failedSave, settingsFileName, saved.error,
-                        "They are kept while Tarnwick runs and saved again at your next change and when you "
-                        "exit.",
-                        MB_OK);
-}
-
 // Saves before the run ends. When that fails the user chooses: save again, end without saving,
 // or keep Tarnwick running. True when the run may end.
 bool saveBeforeExit(AppState& state)
@@ -90,6 +78,18 @@ void removeAt(AppState& state, unsigned position)
 }
 
 } // namespace
+
+// Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
+// the placements stay in memory and are saved again at the next change and at Exit.
+void saveAfterChange(AppState& state)
+{
+    SettingsFileResult saved = savePlacements(state);
+    if (!saved)
+        showFileWarning(failedSave, settingsFileName, saved.error,
+                        "They are kept while Tarnwick runs and saved again at your next change and when you "
+                        "exit.",
+                        MB_OK);
+}
 
 void dispatchCommand(AppState& state, WPARAM wParam)
 {

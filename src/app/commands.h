@@ -16,6 +16,9 @@ bool canStore(const AppState& state);
 // Takes the target's rectangle, asks for a name and appends the new placement.
 void storeCommand(AppState& state);
 
+// Saves at once after a change; a failure is told in a box, and the placements stay in memory.
+void saveAfterChange(AppState& state);
+
 // Opens the About box, or brings it to the front when it is open already.
 void showAbout(AppState& state);
 

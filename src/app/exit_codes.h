@@ -1,5 +1,6 @@
-// The program's exit codes: the entry returns them, and Exit and the failure boundary end the
-// message loop with them.
+// The exit codes of the program started without a command (command_line.h has those of a
+// command): the entry returns them, and Exit and the failure boundary end the message loop with
+// them.
 #pragma once
 
 namespace tarnwick {

@@ -3,6 +3,9 @@
 #include "app/app_state.h"
 #include "app/apply_all.h"
 #include "app/apply_on_open.h"
+#include "app/command_line.h"
+#include "app/command_receiver.h"
+#include "app/command_sender.h"
 #include "app/commands.h"
 #include "app/hotkeys.h"
 #include "app/placements.h"
@@ -75,6 +78,8 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     case WM_HOTKEY:
         onHotKey(state, wParam);
         return 0;
+    case WM_COPYDATA:
+        return onCopyData(state, lParam);
     case WM_DISPLAYCHANGE:
         onDeskChanged(state);
         return DefWindowProcA(window, message, wParam, lParam);
@@ -213,8 +218,13 @@ bool loadLibrariesFromSystemFolderOnly()
     return SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
 }
 
-int runTarnwick(HINSTANCE program)
+int runTarnwick(HINSTANCE program, const char* commandLine)
 {
+    // A command goes to the copy that runs, and this run ends with its answer; it never starts a
+    // copy of its own, and never takes the single-instance name.
+    const ParsedCommandLine parsed = parseCommandLine(commandLine ? commandLine : "");
+    if (parsed.outcome != ParsedCommandLine::plainStart)
+        return runCommandLine(parsed, commandLine, windowClassName);
     const InstanceClaim instance = claimSingleInstance();
     if (instance.alreadyRunning)
         return exitAlreadyRunning;

@@ -24,8 +24,9 @@ void startUp(HINSTANCE instance, AppState& state);
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The whole program behind WinMain: the single instance, the working-set trim, start-up, the
-// message loop and the error report. Returns the exit code.
-int runTarnwick(HINSTANCE instance);
+// The whole program behind WinMain: a command sent to the running copy (command_sender.h); or the
+// single instance, the working-set trim, start-up, the message loop and the error report.
+// Returns the exit code: a command's (CommandExit in command_line.h), or ExitCode.
+int runTarnwick(HINSTANCE instance, const char* commandLine);
 
 } // namespace tarnwick

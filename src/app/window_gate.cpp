@@ -13,12 +13,6 @@ namespace tarnwick {
 
 namespace {
 
-bool hasClass(HWND window, const char* className)
-{
-    char name[64] = {};
-    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
-}
-
 // Menus, tooltips and splash screens have no title, or one of blanks.
 bool hasTitle(HWND window)
 {
@@ -26,6 +20,12 @@ bool hasTitle(HWND window)
 }
 
 } // namespace
+
+bool hasClass(HWND window, const char* className)
+{
+    char name[64] = {};
+    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
+}
 
 bool isOwnWindow(HWND window)
 {

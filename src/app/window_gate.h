@@ -6,6 +6,9 @@
 
 namespace tarnwick {
 
+// The window's class is `className` (a name of at most 63 characters).
+bool hasClass(HWND window, const char* className);
+
 // One of Tarnwick's own windows: the hidden window, its dialogs and boxes.
 bool isOwnWindow(HWND window);
 

@@ -439,4 +439,39 @@ TEST(StartUp, AFirstStartShowsAHintUntilTheSettingsFileExists)
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
 }
 
+// Started with a command, the program starts no copy of its own: without a running copy it ends
+// with 3 and leaves no window and no file; with one, that copy's answer is its exit code.
+TEST(CommandLine, ACommandGoesToTheRunningCopyAndNeverStartsOne)
+{
+    const char* const commands[] = {"/applyall", "/apply \"Desk left\"", "-STORE Desk", "/storeall"};
+    TempDir alone;
+    for (const char* command : commands) {
+        StartedProcess run(TARNWICK_EXE, command, alone.path().string());
+        ASSERT_TRUE(run.started()) << "CreateProcess failed with " << run.startError();
+        EXPECT_EQ(3u, run.exitCode(patience)) << command << " with no copy running";
+        EXPECT_EQ(nullptr, FindWindowA("TARNWICK", nullptr)) << command << " left a window";
+    }
+    EXPECT_FALSE(fileExists(alone.file("Tarnwick.cfg")));
+
+    TarnwickRun program(TARNWICK_EXE, "br: (410,320)\r\nname: Desk left\r\ntl: (10,20)\r\n");
+    ASSERT_TRUE(program.process().started());
+    ASSERT_NE(nullptr, program.awaitWindow());
+    const struct {
+        const char* arguments;
+        DWORD exitCode;
+    } cases[] = {
+        {"/apply Missing", 1}, // no placement of that name
+        {"/applyall", 1},      // no window with a placement
+        {"", 2},               // a plain start, as before
+    };
+    for (const auto& c : cases) {
+        StartedProcess run(TARNWICK_EXE, c.arguments, program.folder().path().string());
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(c.exitCode, run.exitCode(patience)) << "[" << c.arguments << "] with a copy running";
+    }
+    EXPECT_EQ(STILL_ACTIVE, program.process().exitCode(0)) << "the running copy runs on";
+    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
+    EXPECT_EQ("br: (410,320)\r\nname: Desk left\r\ntl: (10,20)\r\n", readBytes(program.settingsFile()));
+}
+
 } // namespace

@@ -1,0 +1,115 @@
+#include "app/command_receiver.h"
+
+#include "app/app_state.h"
+#include "app/apply_all.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/placement_menus.h"
+#include "app/placements.h"
+#include "app/tray.h"
+#include "app/window_gate.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tarnwick {
+
+namespace {
+
+BOOL CALLBACK noteOpenBox(HWND window, LPARAM found)
+{
+    if (!hasClass(window, "#32770"))
+        return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// A dialog or message box of Tarnwick's is open: a Store box, the About box, a question or a
+// warning about the settings file. Each is a window of this thread only while it is open, shown
+// or not yet.
+bool boxOpen()
+{
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), noteOpenBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// While the user is choosing or answering, a command from outside would change what they look
+// at; after Exit nothing more is stored.
+bool isBusy(const AppState& state)
+{
+    return state.popupOpen || !state.storeBoxes.empty() || state.aboutBox || state.ending || boxOpen();
+}
+
+CommandExit nothingToDo()
+{
+    MessageBeep(MB_OK); // as a key that finds nothing to do
+    return commandNothingToDo;
+}
+
+// The window in front goes into the placement of that exact name, the one its entry in the popup
+// applies.
+CommandExit applyNamed(AppState& state, const std::string& name)
+{
+    const std::optional<std::size_t> position = state.placements.findNamed(name);
+    if (!position || !captureTargetForKey(state))
+        return nothingToDo();
+    applyPlacement(state, state.placements[*position]);
+    return commandDone;
+}
+
+// The window in front is stored under `name`: the oldest placement of that name gets its rectangle
+// in place, without the Store box's question (a script cannot answer one), or a new placement is
+// added. Then saved as a Store saves; the sender has its answer before a box about a failed save
+// could hold it up.
+CommandExit storeNamed(AppState& state, std::string name)
+{
+    if (!captureTargetForKey(state))
+        return nothingToDo();
+    state.targetRect = restoredWindowRect(state.target);
+    if (const std::optional<std::size_t> named = state.placements.findNamed(name))
+        replacePlacementRect(state, static_cast<int>(*named), state.targetRect);
+    else if (canStore(state))
+        storePlacement(state, Placement{std::move(name), state.targetRect});
+    else
+        return nothingToDo();
+    ReplyMessage(commandAnswer(commandDone));
+    saveAfterChange(state);
+    return commandDone;
+}
+
+CommandExit carryOut(AppState& state, Command command)
+{
+    switch (command.kind) {
+    case RemoteCommand::applyAll:
+        return applyAllCommand(state) > 0 ? commandDone : commandNothingToDo;
+    case RemoteCommand::apply:
+        return applyNamed(state, command.name);
+    case RemoteCommand::store:
+        return storeNamed(state, std::move(command.name));
+    case RemoteCommand::storeAll:
+        // Store all is read and carried here, but this copy has no Store all to run: nothing is
+        // stored.
+        return nothingToDo();
+    }
+    return commandNothingToDo;
+}
+
+} // namespace
+
+LRESULT onCopyData(AppState& state, LPARAM copyData)
+{
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(copyData);
+    if (!data)
+        return 0;
+    // Copied out of the message first: the sender's bytes are gone once it has its answer.
+    std::optional<Command> command = decodeCommandRecord(data->dwData, data->lpData, data->cbData);
+    if (!command)
+        return 0;
+    if (isBusy(state))
+        return commandAnswer(commandBusy);
+    return commandAnswer(carryOut(state, std::move(*command)));
+}
+
+} // namespace tarnwick

@@ -1,0 +1,31 @@
+// Tarnwick.exe started with a command: the list of commands for "/?" and for a command line it
+// does not understand, or the command sent to this user's copy that runs in this session, whose
+// answer becomes the exit code.
+#pragma once
+
+#include "app/command_line.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace tarnwick {
+
+// How long the sender waits for the running copy's answer.
+inline constexpr UINT commandAnswerMilliseconds = 5000;
+
+// The hidden window (of class `windowClass`) of a running copy of this user in this logon
+// session, or null. Copies of other users, such as one started with "Run as", are passed over.
+HWND findRunningCopy(const char* windowClass);
+
+// Sends `command` to the running copy's window and waits for its answer, a bounded time and not
+// at all for a hung copy. Returns the exit code: the answer's; busy when none came in time; no
+// Tarnwick when the window is gone or answered as a copy without commands does.
+int sendCommand(HWND window, const Command& command);
+
+// A run whose command line is not a plain start: the "Tarnwick" box with the list of commands for
+// "/?" (then done) and for a wrong `line` (then wrong); else the command, sent to the running
+// copy (no Tarnwick when there is none: nothing is started).
+int runCommandLine(const ParsedCommandLine& parsed, std::string_view line, const char* windowClass);
+
+} // namespace tarnwick
