@@ -107,8 +107,9 @@ TEST(Settling, ADragByTheUserEndsTheWatchAtOnce)
 {
     AppState& state = withApplyOnOpen();
     ForeignWindow chat("Chat", opened, Opening::jumpBack);
-    pumpMessages(); // the creation event: watched, and placed
-    ASSERT_NE(nullptr, watchedWindow(state.applyOnOpen.watch, chat.handle()));
+    // The creation event: watched, and placed. It may come a moment after the window is shown.
+    ASSERT_TRUE(waitFor([&] { return watchedWindow(state.applyOnOpen.watch, chat.handle()) != nullptr; },
+                        3000, Pump::messages));
     // The start of a drag, as the system reports it for that window.
     onWindowEvent(nullptr, EVENT_SYSTEM_MOVESIZESTART, chat.handle(), OBJID_WINDOW, CHILDID_SELF, 0, 0);
     EXPECT_EQ(nullptr, watchedWindow(state.applyOnOpen.watch, chat.handle()));
@@ -165,7 +166,10 @@ TEST(Settling, AWindowThatOpensMinimizedIsLeftAloneWhenItIsRestored)
     AppState& state = withApplyOnOpen();
     ForeignWindow chat("Chat", opened, Opening::minimized);
     HWND window = chat.handle();
-    pumpMessages(); // its creation
+    // Its creation, seen minimized: left alone from then on. The event may come a moment after the
+    // window is shown.
+    ASSERT_TRUE(
+        waitFor([&] { return state.applyOnOpen.placed.windows.count(window) != 0; }, 3000, Pump::messages));
     // Restored by its own thread within its settling time, as a click on its taskbar button would.
     // (Wine may leave a window minimized while it was created where it lay minimized.)
     PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
