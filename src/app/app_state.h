@@ -6,8 +6,10 @@
 #include "app/desktop.h"
 #include "app/hotkeys.h"
 #include "app/owners.h"
+#include "app/placement_menus.h"
 #include "app/settling.h"
 #include "settings/key_text.h"
+#include "stores/monitor_set.h"
 #include "stores/placement_store.h"
 
 #include <memory>
@@ -30,6 +32,7 @@ struct AppState {
     bool currentNameExact = true; // the code page holds the target's title exactly: it may find a placement
     HMENU popupMenu = nullptr;
     HMENU removeMenu = nullptr;
+    OtherDeskMenus otherDesks; // "Other monitors" in both menus, while it is there
     HICON icon = nullptr;
     std::unique_ptr<NOTIFYICONDATAA> trayIcon;
     RECT targetRect{};
@@ -41,6 +44,7 @@ struct AppState {
     OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
     Settling settling;
+    MonitorSet monitors; // the monitors present, as placements are stored on and found by
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

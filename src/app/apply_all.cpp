@@ -1,9 +1,11 @@
 #include "app/apply_all.h"
 
 #include "app/app_state.h"
+#include "app/monitors.h"
 #include "app/placements.h"
 #include "app/settling.h"
 #include "app/window_gate.h"
+#include "stores/desk_find.h"
 
 namespace tarnwick {
 
@@ -19,7 +21,8 @@ BOOL CALLBACK applyToWindow(HWND window, LPARAM parameter)
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
     if (!mayPlaceUnasked(window))
         return TRUE;
-    const auto position = placementForWindow(pass.state->placements, window);
+    // A window whose placements all belong to other monitors stays where it is.
+    const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
     if (!position)
         return TRUE;
     checkLandingLater(*pass.state, window, moveOntoPlacement(window, pass.state->placements[*position]));
@@ -48,6 +51,8 @@ std::size_t applyAllCommand(AppState& state)
 
 void onDeskChanged(AppState& state)
 {
+    // The menus and the Store follow the monitors at once; the windows only once they have settled.
+    readCurrentMonitors(state);
     // With the option off, nothing moves by itself.
     if (state.applyOnOpen.on)
         SetTimer(state.window, applyAllTimer, deskSettleMilliseconds, nullptr);
@@ -61,6 +66,8 @@ bool isResume(WPARAM event)
 void onDeskSettled(AppState& state)
 {
     KillTimer(state.window, applyAllTimer);
+    // Monitors that wake up after a resume or an unlock may come without a display change.
+    readCurrentMonitors(state);
     if (state.applyOnOpen.on)
         applyAll(state);
 }

@@ -19,21 +19,22 @@ inline constexpr UINT_PTR applyAllTimer = 1;
 inline constexpr UINT deskSettleMilliseconds = 2000;
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the
-// placement its title finds, without activating it or changing the Z order. Returns how many
-// were moved.
+// placement its title finds on the current monitor set (or every set), without activating it or
+// changing the Z order. Returns how many were moved.
 std::size_t applyAll(AppState& state);
 
 // The "Apply all" item and key: applyAll, with the default beep when no window was moved. Returns
 // how many were moved.
 std::size_t applyAllCommand(AppState& state);
 
-// WM_DISPLAYCHANGE, and WM_POWERBROADCAST with `event`: while apply on open is on, a display
-// change or a resume from sleep (PBT_APMRESUMEAUTOMATIC) starts, or starts again, the wait after
-// which applyAll runs.
+// WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and an unlock of the session: the current
+// monitor set is read again, and while apply on open is on, a display change, a resume from sleep
+// (PBT_APMRESUMEAUTOMATIC) or an unlock starts, or starts again, the wait after which applyAll
+// runs.
 void onDeskChanged(AppState& state);
 bool isResume(WPARAM event);
 
-// The wait is over: applyAll, without a beep.
+// The wait is over: the monitor set is read again, then applyAll, without a beep.
 void onDeskSettled(AppState& state);
 
 } // namespace tarnwick

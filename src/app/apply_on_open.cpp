@@ -9,6 +9,7 @@
 #include "settings/option_text.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
+#include "stores/desk_find.h"
 
 #include <algorithm>
 #include <iterator>
@@ -72,7 +73,7 @@ const Placement* placementFor(AppState& state, HWND window)
 {
     if (!mayPlaceUnasked(window))
         return nullptr;
-    const auto position = placementForWindow(state.placements, window);
+    const auto position = placementForWindow(state, window, DeskReach::presentSet);
     return position ? &state.placements[*position] : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "app/placements.h"
 #include "app/tray.h"
 #include "app/window_gate.h"
+#include "stores/desk_find.h"
 
 #include <optional>
 #include <string>
@@ -48,30 +49,31 @@ CommandExit nothingToDo()
     return commandNothingToDo;
 }
 
-// The window in front goes into the placement of that exact name, the one its entry in the popup
-// applies.
+// The window in front goes into the placement of that exact name: the current monitor set's, else
+// every set's, else another set's, as the user asks for it by name.
 CommandExit applyNamed(AppState& state, const std::string& name)
 {
-    const std::optional<std::size_t> position = state.placements.findNamed(name);
+    const std::optional<std::size_t> position =
+        findNamedOnDesk(state.placements, name, state.monitors, DeskReach::anySet);
     if (!position || !captureTargetForKey(state))
         return nothingToDo();
     applyPlacement(state, state.placements[*position]);
     return commandDone;
 }
 
-// The window in front is stored under `name`: the oldest placement of that name gets its rectangle
-// in place, without the Store box's question (a script cannot answer one), or a new placement is
-// added. Then saved as a Store saves; the sender has its answer before a box about a failed save
-// could hold it up.
+// The window in front is stored under `name`: the placement of that name that a Store would ask
+// about (of the current monitor set, or of every set) gets its rectangle in place, without the Store box's
+// question (a script cannot answer one), or a new placement is added. Then saved as a Store saves; the sender
+// has its answer before a box about a failed save could hold it up.
 CommandExit storeNamed(AppState& state, std::string name)
 {
     if (!captureTargetForKey(state))
         return nothingToDo();
     state.targetRect = restoredWindowRect(state.target);
-    if (const std::optional<std::size_t> named = state.placements.findNamed(name))
+    if (const std::optional<std::size_t> named = findNamedOnDesk(state.placements, name, state.monitors))
         replacePlacementRect(state, static_cast<int>(*named), state.targetRect);
     else if (canStore(state))
-        storePlacement(state, Placement{std::move(name), state.targetRect});
+        storePlacement(state, Placement{std::move(name), state.targetRect, deskOf(state.monitors)});
     else
         return nothingToDo();
     ReplyMessage(commandAnswer(commandDone));

@@ -10,6 +10,7 @@
 #include "app/placements.h"
 #include "resources/resource.h"
 #include "settings/settings_keys.h"
+#include "stores/desk_find.h"
 
 #include <string>
 #include <utility>
@@ -133,19 +134,22 @@ void storeCommand(AppState& state)
     if (!request.confirmed || runAbandoned())
         return;
     std::string name = placementName(request.name);
-    if (state.placements.findNamed(name)) {
+    // Only a placement that goes where this one would is the same placement: one of other
+    // monitors stays, and this one is stored beside it.
+    if (findNamedOnDesk(state.placements, name, state.monitors)) {
         const int answer = askToReplace(name);
         // A question left open when the run ends stores nothing, as a Store box does.
         if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
             return;
         // Found again: the list may have changed while the question was open.
-        if (const auto named = state.placements.findNamed(name); named && answer == IDYES) {
+        if (const auto named = findNamedOnDesk(state.placements, name, state.monitors);
+            named && answer == IDYES) {
             replacePlacementRect(state, static_cast<int>(*named), request.rect);
             saveAfterChange(state);
             return;
         }
     }
-    storePlacement(state, Placement{std::move(name), request.rect});
+    storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors)});
     saveAfterChange(state);
 }
 

@@ -8,6 +8,7 @@
 #include "app/command_sender.h"
 #include "app/commands.h"
 #include "app/hotkeys.h"
+#include "app/monitors.h"
 #include "app/placements.h"
 #include "app/preview.h"
 #include "app/settling.h"
@@ -87,6 +88,10 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
         if (isResume(wParam))
             onDeskChanged(state);
         return TRUE;
+    case WM_WTSSESSION_CHANGE:
+        if (isUnlock(wParam))
+            onDeskChanged(state);
+        return 0;
     case WM_TIMER:
         if (wParam == applyAllTimer)
             onDeskSettled(state);
@@ -198,11 +203,13 @@ void startUp(HINSTANCE instance, AppState& state)
                                    100, nullptr, nullptr, instance, nullptr);
     checkWin32(state.window);
     ShowWindow(state.window, SW_HIDE);
+    state.monitors = presentMonitors();
     loadPlacements(state);
     loadApplyOnOpen(state);
     state.trayIcon = newTrayIcon(state.window, state.icon);
     showTrayIcon(state);
     registerHotKeys(state);
+    watchSessionUnlock(state.window);
     if (firstStart)
         showFirstStartHint(state);
 }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "resources/resource.h"
 
+#include <tuple>
 #include <utility>
 
 namespace tarnwick {
@@ -43,6 +44,88 @@ bool hasEntries(int position)
     return position >= 0 && position < menuPlacementLimit;
 }
 
+bool isOtherDesk(const AppState& state, const Placement& placement)
+{
+    return matchDesk(placement.desk, state.monitors) == DeskMatch::other;
+}
+
+// The set's submenu label: its monitors in a few words, or the value as written when it cannot be
+// read.
+std::string otherDeskLabel(const PlacementDesk& desk)
+{
+    std::string label = desk.set ? monitorSetLabel(*desk.set) : "Monitors \"" + desk.text + "\"";
+    if (label.size() > placementLabelLimit)
+        label.resize(placementLabelLimit);
+    return literalMenuText(label);
+}
+
+HMENU insertSubmenu(HMENU menu, UINT position, const std::string& label)
+{
+    HMENU submenu = CreatePopupMenu();
+    checkWin32(submenu);
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_SUBMENU | MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.hSubMenu = submenu;
+    item.dwTypeData = const_cast<char*>(label.c_str());
+    InsertMenuItemA(menu, position, TRUE, &item);
+    return submenu;
+}
+
+// How many items from the top of `menu` have commands from `first` on, up to the placement limit.
+UINT entriesAtTop(HMENU menu, UINT first)
+{
+    UINT count = 0;
+    for (int n = GetMenuItemCount(menu); static_cast<int>(count) < n; ++count) {
+        const UINT id = GetMenuItemID(menu, static_cast<int>(count));
+        if (id < first || id >= first + menuPlacementLimit)
+            break;
+    }
+    return count;
+}
+
+// The set's submenus in "Other monitors", made with the first placement of the set (and
+// "Other monitors" with the first of any other set).
+std::pair<HMENU, HMENU> otherDeskSubmenus(AppState& state, const PlacementDesk& desk)
+{
+    OtherDeskMenus& other = state.otherDesks;
+    if (!other.apply) {
+        static const std::string title = "Other monitors";
+        other.apply = insertSubmenu(state.popupMenu, entriesAtTop(state.popupMenu, ID_APPLY_BASE), title);
+        other.remove = insertSubmenu(state.removeMenu, GetMenuItemCount(state.removeMenu), title);
+    }
+    std::size_t at = 0;
+    while (at < other.desks.size() && other.desks[at] != desk.text)
+        ++at;
+    if (at == other.desks.size()) {
+        other.desks.push_back(desk.text);
+        const std::string label = otherDeskLabel(desk);
+        insertSubmenu(other.apply, static_cast<UINT>(at), label);
+        insertSubmenu(other.remove, static_cast<UINT>(at), label);
+    }
+    return {GetSubMenu(other.apply, static_cast<int>(at)), GetSubMenu(other.remove, static_cast<int>(at))};
+}
+
+void deleteSubmenuItem(HMENU menu, HMENU submenu)
+{
+    if (!submenu)
+        return; // GetSubMenu gives null for every plain item
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        if (GetSubMenu(menu, i) == submenu)
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION); // destroys the submenu too
+    }
+}
+
+void deleteEntries(HMENU menu, UINT first)
+{
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id >= first && id < first + menuPlacementLimit)
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+}
+
 } // namespace
 
 std::string placementLabel(const Placement& placement)
@@ -80,8 +163,23 @@ void addPlacementEntries(AppState& state, int position)
     if (!hasEntries(position))
         return;
     std::string label = literalMenuText(placementLabel(placement));
-    insertEntry(state.popupMenu, ID_APPLY_BASE + position, label);
-    insertEntry(state.removeMenu, ID_REMOVE_BASE + position, label);
+    HMENU applyMenu = state.popupMenu, removeMenu = state.removeMenu;
+    if (isOtherDesk(state, placement))
+        std::tie(applyMenu, removeMenu) = otherDeskSubmenus(state, placement.desk);
+    insertEntry(applyMenu, ID_APPLY_BASE + position, label);
+    insertEntry(removeMenu, ID_REMOVE_BASE + position, label);
+}
+
+void regroupPlacementEntries(AppState& state)
+{
+    ensureRemoveMenu(state);
+    deleteEntries(state.popupMenu, ID_APPLY_BASE);
+    deleteEntries(state.removeMenu, ID_REMOVE_BASE);
+    deleteSubmenuItem(state.popupMenu, state.otherDesks.apply);
+    deleteSubmenuItem(state.removeMenu, state.otherDesks.remove);
+    state.otherDesks = {};
+    for (std::size_t i = 0; i < state.placements.size(); ++i)
+        addPlacementEntries(state, static_cast<int>(i));
 }
 
 void storePlacement(AppState& state, Placement placement)
@@ -108,6 +206,8 @@ void removePlacement(AppState& state, int position)
     if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     int oldLast = static_cast<int>(state.placements.size()) - 1;
+    // A set's submenu goes with its last placement: the menus are made again.
+    const bool regroup = isOtherDesk(state, state.placements[static_cast<std::size_t>(position)]);
     if (hasEntries(position)) {
         DeleteMenu(state.removeMenu, ID_REMOVE_BASE + position, MF_BYCOMMAND);
         DeleteMenu(state.popupMenu, ID_APPLY_BASE + position, MF_BYCOMMAND);
@@ -122,6 +222,8 @@ void removePlacement(AppState& state, int position)
     if (position < menuPlacementLimit &&
         state.placements.size() >= static_cast<std::size_t>(menuPlacementLimit))
         addPlacementEntries(state, menuPlacementLimit - 1);
+    if (regroup)
+        regroupPlacementEntries(state);
 }
 
 } // namespace tarnwick

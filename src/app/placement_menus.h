@@ -1,7 +1,8 @@
 // The apply entries of the placements in the tray popup and their remove entries in the Remove
 // submenu, kept numbered by list position. Only placements 0 to menuPlacementLimit - 1 have
 // entries (resources/resource.h); later ones stay in the list and in the file and get their entries
-// when removals move them down.
+// when removals move them down. Placements of another monitor set than the current one stand apart,
+// in "Other monitors", one submenu per set, in the popup and in the Remove submenu alike.
 #pragma once
 
 #include "resources/resource.h"
@@ -10,10 +11,19 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
 struct AppState;
+
+// The "Other monitors" submenus of the popup and of the Remove submenu, while there are such
+// placements: their submenus, one per set, stand in the order of `desks`.
+struct OtherDeskMenus {
+    HMENU apply = nullptr;
+    HMENU remove = nullptr;
+    std::vector<std::string> desks; // each set's file text, as read
+};
 
 // "name (left,top) widthxheight", cut to 79 characters.
 std::string placementLabel(const Placement& placement);
@@ -23,6 +33,9 @@ void ensureRemoveMenu(AppState& state);
 
 // Adds the two entries of the placement at `position`, at the top of both menus.
 void addPlacementEntries(AppState& state, int position);
+
+// Takes every entry out of the menus and puts them in again, grouped by the current monitor set.
+void regroupPlacementEntries(AppState& state);
 
 // Adds `placement` to the store, after every other one, with its entries.
 void storePlacement(AppState& state, Placement placement);

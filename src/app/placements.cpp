@@ -5,6 +5,7 @@
 #include "app/settling.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
+#include "stores/desk_find.h"
 #include "stores/placement_table.h"
 
 #include <algorithm>
@@ -52,14 +53,14 @@ RECT onScreenRect(const RECT& stored)
             static_cast<LONG>(top + height)};
 }
 
-std::optional<std::size_t> placementForTitle(const PlacementStore& placements, const WindowTitle& title)
+std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title, DeskReach reach)
 {
-    return title.exact ? placements.find(title.text) : std::nullopt;
+    return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach) : std::nullopt;
 }
 
-std::optional<std::size_t> placementForWindow(const PlacementStore& placements, HWND window)
+std::optional<std::size_t> placementForWindow(const AppState& state, HWND window, DeskReach reach)
 {
-    return placementForTitle(placements, readWindowTitle(window));
+    return placementForTitle(state, readWindowTitle(window), reach);
 }
 
 void applyPlacement(AppState& state, const Placement& placement)
@@ -96,7 +97,9 @@ RECT moveOntoPlacement(HWND window, const Placement& placement)
 
 bool applyByName(AppState& state)
 {
-    const auto position = placementForTitle(state.placements, {state.currentName, state.currentNameExact});
+    // Asked by hand: a placement of other monitors does when no other fits.
+    const auto position =
+        placementForTitle(state, {state.currentName, state.currentNameExact}, DeskReach::anySet);
     if (!position || !state.target || !IsWindow(state.target))
         return false;
     applyPlacement(state, state.placements[*position]);

@@ -4,6 +4,7 @@
 
 #include "app/desktop.h"
 #include "settings/settings_file.h"
+#include "stores/desk_find.h"
 #include "stores/placement_store.h"
 
 #include <windows.h>
@@ -22,11 +23,13 @@ RECT onScreenRect(const RECT& rect);
 
 // The position of the placement a window titled `title` goes to: none when the code page cannot
 // hold the title exactly (a look-alike would take another window's placement), else what the
-// store's find gives.
-std::optional<std::size_t> placementForTitle(const PlacementStore& placements, const WindowTitle& title);
+// find on the current monitors gives (findOnDesk, with `reach`).
+std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title,
+                                             DeskReach reach);
 
 // The same for a window's title as it is now, read without a message to its program.
-std::optional<std::size_t> placementForWindow(const PlacementStore& placements, HWND window);
+std::optional<std::size_t> placementForWindow(const AppState& state, HWND window,
+                                              DeskReach reach = DeskReach::presentSet);
 
 // Rebuilds the placements from the settings table and adds the menu entries of each.
 void loadPlacements(AppState& state);

@@ -13,6 +13,10 @@ inline constexpr const char* nameKey = "name";
 inline constexpr const char* topLeftKey = "tl";
 // The bottom-right corner "(x,y)" of the placement whose name line has the same position.
 inline constexpr const char* bottomRightKey = "br";
+// The monitors present when the placement whose name line has the same position was stored
+// ("(0,0)-(1920,1080) primary; (1920,0)-(3600,1050)"): it is applied by itself only on that set.
+// Blank, or no such line (files of 1.2 and before): every set.
+inline constexpr const char* monitorsKey = "monitors";
 
 // The global key that opens the placement menu ("Win+Alt+W", "none"): read at start, the first
 // line counts, never written.

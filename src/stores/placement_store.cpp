@@ -72,7 +72,8 @@ void PlacementStore::indexPattern(std::size_t pattern)
         patternsByNeither_.push_back(pattern);
 }
 
-std::optional<std::size_t> PlacementStore::findPattern(std::string_view name) const
+std::optional<std::size_t> PlacementStore::findPattern(std::string_view name,
+                                                       const PlacementFilter& accepts) const
 {
     if (patterns_.empty())
         return std::nullopt;
@@ -93,8 +94,9 @@ std::optional<std::size_t> PlacementStore::findPattern(std::string_view name) co
         if (oldest == patterns_.size())
             return std::nullopt;
         ++next[from];
-        if (fitsPattern(patterns_[oldest].pattern, name))
-            return patterns_[oldest].position;
+        const std::size_t position = patterns_[oldest].position;
+        if ((!accepts || accepts(placements_[position])) && fitsPattern(patterns_[oldest].pattern, name))
+            return position;
     }
 }
 
@@ -104,10 +106,25 @@ void PlacementStore::setRect(std::size_t position, const PlacementRect& rect)
         placements_[position].rect = rect;
 }
 
-std::optional<std::size_t> PlacementStore::findNamed(std::string_view name) const
+std::optional<std::size_t> PlacementStore::firstNamedFrom(std::size_t position, std::string_view name,
+                                                          const PlacementFilter& accepts) const
 {
-    const std::size_t* found = findPlacement(index_, name);
-    return found ? std::optional<std::size_t>(*found) : std::nullopt;
+    for (; position < placements_.size(); ++position) {
+        const Placement& placement = placements_[position];
+        if (placementName(placement.name) == name && (!accepts || accepts(placement)))
+            return position;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> PlacementStore::findNamed(std::string_view name,
+                                                     const PlacementFilter& accepts) const
+{
+    const std::string key = placementName(name);
+    auto found = index_.oldest.find(key);
+    if (found == index_.oldest.end())
+        return std::nullopt;
+    return firstNamedFrom(found->second, key, accepts);
 }
 
 void PlacementStore::clear()
@@ -118,16 +135,18 @@ void PlacementStore::clear()
     indexPatterns();
 }
 
-std::optional<std::size_t> PlacementStore::find(std::string_view title) const
+std::optional<std::size_t> PlacementStore::find(std::string_view title, const PlacementFilter& accepts) const
 {
     // A window without a title (menus, tooltips, splash screens) goes nowhere, even where a
     // placement has an empty name.
     const std::string name = placementName(title);
     if (name.empty() || name.size() > titleByteLimit)
         return std::nullopt;
-    if (auto exact = index_.oldest.find(name); exact != index_.oldest.end())
-        return exact->second;
-    return findPattern(name);
+    if (auto exact = index_.oldest.find(name); exact != index_.oldest.end()) {
+        if (auto named = firstNamedFrom(exact->second, name, accepts))
+            return named;
+    }
+    return findPattern(name, accepts);
 }
 
 } // namespace tarnwick

@@ -5,6 +5,7 @@
 // so that the host tests and benchmarks run the program's own code.
 #pragma once
 
+#include "stores/monitor_set.h"
 #include "stores/name_pattern.h"
 #include "stores/placement_index.h"
 
@@ -13,9 +14,11 @@
 #endif
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -32,9 +35,19 @@ struct PlacementRect {
 #endif
 
 struct Placement {
+    Placement() = default;
+    Placement(std::string name, const PlacementRect& rect, PlacementDesk desk = {})
+        : name(std::move(name)), rect(rect), desk(std::move(desk))
+    {
+    }
+
     std::string name;
     PlacementRect rect{}; // screen coordinates; width and height may be negative and are kept
+    PlacementDesk desk;   // the monitor set it was stored on; every set when none is known
 };
+
+// Which placements a find may take; an empty filter takes all.
+using PlacementFilter = std::function<bool(const Placement&)>;
 
 // Width and height as exact differences; a 32-bit result could overflow at the range's ends.
 inline long long widthOf(const PlacementRect& r)
@@ -88,11 +101,13 @@ public:
     // placement name: the oldest placement of that exact name, "*" or not; else the oldest whose
     // name with "*" the title fits; else none. Names are compared as placement names (blanks at
     // their ends left out), and one longer than titleByteLimit matches nothing. An untitled window
-    // (a title of blanks) finds none.
-    std::optional<std::size_t> find(std::string_view title) const;
+    // (a title of blanks) finds none. With `accepts`, the others are passed over as if they were
+    // not stored.
+    std::optional<std::size_t> find(std::string_view title, const PlacementFilter& accepts = {}) const;
 
-    // The position of the oldest placement whose placement name is that of `name`.
-    std::optional<std::size_t> findNamed(std::string_view name) const;
+    // The position of the oldest placement whose placement name is that of `name`, of those
+    // `accepts` takes.
+    std::optional<std::size_t> findNamed(std::string_view name, const PlacementFilter& accepts = {}) const;
 
 private:
     struct StoredPattern {
@@ -103,7 +118,10 @@ private:
 
     void indexPattern(std::size_t pattern);
     void indexPatterns(); // all of them again
-    std::optional<std::size_t> findPattern(std::string_view name) const;
+    std::optional<std::size_t> findPattern(std::string_view name, const PlacementFilter& accepts) const;
+    // The first placement from `position` on whose placement name is `name` that `accepts` takes.
+    std::optional<std::size_t> firstNamedFrom(std::size_t position, std::string_view name,
+                                              const PlacementFilter& accepts) const;
 
     std::vector<Placement> placements_;
     PlacementIndex index_;                // every name

@@ -2,6 +2,9 @@
 
 #include "settings/settings_keys.h"
 
+#include <string>
+#include <utility>
+
 namespace tarnwick {
 
 namespace {
@@ -14,6 +17,16 @@ Point cornerAt(const SettingsTable& table, const char* key, std::size_t index)
     if (index < table.count(key))
         table.getPoint(key, static_cast<std::int32_t>(index), corner);
     return corner;
+}
+
+// The monitor set of placement `index`: every set when "monitors" holds fewer entries than "name"
+// (a file of 1.2 has none). A value that cannot be read is kept as it stands.
+PlacementDesk deskAt(const SettingsTable& table, std::size_t index)
+{
+    std::string text;
+    if (index < table.count(monitorsKey))
+        table.getText(monitorsKey, static_cast<std::int32_t>(index), text);
+    return deskFromText(std::move(text));
 }
 
 } // namespace
@@ -29,6 +42,7 @@ void readPlacements(const SettingsTable& table, PlacementStore& placements)
         Point bottomRight = cornerAt(table, bottomRightKey, i);
         table.getText(nameKey, static_cast<std::int32_t>(i), placement.name);
         placement.rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        placement.desk = deskAt(table, i);
         placements.add(std::move(placement));
     }
 }
@@ -38,12 +52,14 @@ void writePlacements(SettingsTable& table, const PlacementStore& placements)
     table.eraseKey(nameKey);
     table.eraseKey(topLeftKey);
     table.eraseKey(bottomRightKey);
+    table.eraseKey(monitorsKey);
     for (const Placement& placement : placements) {
         table.add(nameKey, placement.name);
         table.addPoint(topLeftKey, {static_cast<std::int32_t>(placement.rect.left),
                                     static_cast<std::int32_t>(placement.rect.top)});
         table.addPoint(bottomRightKey, {static_cast<std::int32_t>(placement.rect.right),
                                         static_cast<std::int32_t>(placement.rect.bottom)});
+        table.add(monitorsKey, placement.desk.text);
     }
 }
 

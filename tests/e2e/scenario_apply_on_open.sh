@@ -8,6 +8,8 @@ e2e_begin "$@"
 
 placement='br: (600,460)\r\nname: Notes\r\ntl: (100,80)\r\n'
 printf "$placement" >"$E2E_RUN/Tarnwick.cfg"
+# A file of 1.2 has no "monitors" line: the placement belongs to every set, as a blank line says.
+saved='br: (600,460)\r\nmonitors: \r\nname: Notes\r\ntl: (100,80)\r\n'
 
 e2e_target_behind() {
   local report
@@ -24,7 +26,7 @@ e2e_popup_open
 e2e_keys Up Up Return
 e2e_wait 10 "the popup to close after choosing Apply on open" e2e_menus_open 0
 e2e_wait 15 "Tarnwick.cfg to hold the option, turned on" \
-  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "applyonopen: yes\r\n$placement"
+  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "applyonopen: yes\r\n$saved"
 e2e_log "apply on open turned on and saved"
 
 # The program's window shows itself while it is created, without taking the foreground.
@@ -56,7 +58,7 @@ e2e_popup_open
 e2e_keys Up Up Return
 e2e_wait 10 "the popup to close after choosing Apply on open again" e2e_menus_open 0
 e2e_wait 15 "Tarnwick.cfg to hold the option, turned off" \
-  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "applyonopen: no\r\n$placement"
+  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "applyonopen: no\r\n$saved"
 e2e_log "apply on open turned off and saved"
 
 e2e_start notes target-notes-again.log "$E2E_TARGET" open Notes 700 500 400 300 background
@@ -72,4 +74,4 @@ e2e_popup_open
 e2e_keys Up Return
 e2e_wait_exit "$app" 30 "Exit to end the program"
 [[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "applyonopen: no\r\n$placement"
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" "applyonopen: no\r\n$saved"

@@ -3,10 +3,12 @@
 # 1680x1050, to its right. Through the tray, a window on the second monitor is stored with its
 # exact rectangle; placements there and on the main monitor preview and apply exactly, moving
 # the window from one monitor to the other, and one across the seam previews exactly. Then the
-# second monitor goes, as at undocking, and Tarnwick starts again: the placement that lay there
-# brings the window fully onto the main monitor with its size, and its frame shows where; the
-# one across the seam still meets the main monitor and applies as stored; the popup and the file
-# show every placement as stored.
+# second monitor goes, as at undocking, and Tarnwick starts again. The placements of the file of
+# 1.2 belong to every set; the one stored with two monitors now stands in "Other monitors":
+# Apply all leaves a window of its name where it is, and chosen by hand it brings the window
+# fully onto the main monitor with its size, and its frame shows where; the one across the seam
+# still meets the main monitor and applies as stored; the file shows every placement as stored,
+# each with the monitors it belongs to.
 #
 # Wine reads the monitor layout when its session starts, so the session ends between layouts.
 #
@@ -26,7 +28,9 @@ printf '%s\r\n' 'br: (680,500)' 'br: (1700,700)' 'name: Main' 'name: Seam' \
 main="80 60 680 500"
 seam="1000 200 1700 700"
 side="1500 150 2100 550"
-stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nname: Main\r\nname: Seam\r\nname: Side\r\n'
+stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\n'
+stored+='monitors: \r\nmonitors: \r\nmonitors: (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
+stored+='name: Main\r\nname: Seam\r\nname: Side\r\n'
 stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\n'
 
 e2e_start app tarnwick.log "$E2E_TARNWICK"
@@ -97,30 +101,82 @@ e2e_set_monitors 1280x1024+0+0
 e2e_wait 60 "Wine to see the main monitor alone" e2e_monitors_are "0 0 1280 1024 work 0 0 1280 1024 primary"
 e2e_start app tarnwick-undocked.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear after undocking" e2e_tray_has_icon
+# A window titled Side: its only placement belongs to the two monitors, so Apply all (the third
+# item from the bottom) leaves it where it is.
+e2e_open_target Side 300 300 400 300
+e2e_hover_icon
+e2e_wait 15 "the tooltip to name the window titled Side" e2e_tooltip_is "Tarnwick - store [Side]"
+e2e_popup_open
+e2e_keys Up Up Up Return
+e2e_wait 10 "the popup to close after Apply all" e2e_menus_open 0
+probe send TARNWICK Tarnwick 0 >/dev/null
+probe send TarnwickE2ETarget Side 0 >/dev/null
+e2e_check "Apply all to leave the window of the two monitors' placement where it is" \
+  e2e_target_rect_is Side 300 300 700 600
+e2e_log "after undocking, Apply all left alone a window whose only placement is on the two monitors"
+
 e2e_open_target Report 300 300 400 300
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the window after undocking" e2e_tooltip_is "Tarnwick - store [Report]"
 
-# The entries read as before, pixel for pixel: Side's label keeps its stored rectangle.
+# Seam and Main first, then "Other monitors" with the two monitors' set and its Side: it goes
+# against the main monitor's right edge, nearest to where it lay, with its size.
 e2e_popup_open
 e2e_capture_menu "$E2E_DIR/popup-one-monitor.png"
-e2e_check "the popup to look as it did with two monitors" \
-  e2e_same_image "$E2E_DIR/popup-two-monitors.png" "$E2E_DIR/popup-one-monitor.png"
-
-# Side goes against the main monitor's right edge, nearest to where it lay, with its size.
 side_now="680 150 1280 550"
-e2e_keys Down
+e2e_keys Down Down Down Right Right
 e2e_wait 10 "the frame where Side now puts the window, on the main monitor" e2e_frame_is shown $side_now
 e2e_screenshot one-monitor-preview
 e2e_keys Return
 e2e_wait 15 "Side to bring the window fully onto the main monitor with its size" \
   e2e_target_placed Report $side_now
 e2e_popup_open
-e2e_keys Down Down
+e2e_keys Down
 e2e_wait 10 "the frame over Seam as stored, since it still meets the main monitor" e2e_frame_is shown $seam
 e2e_keys Return
 e2e_wait 15 "Seam to apply as stored" e2e_target_placed Report $seam
 e2e_log "after undocking, Side brings the window onto the main monitor; Seam applies as stored"
+
+# Side stored again on the main monitor alone is a placement of its own: the two monitors' Side is
+# not asked about, and the file holds both at once.
+store_side() {
+  e2e_popup_open
+  e2e_keys Up Up Up Up Return
+  e2e_wait 15 "the store dialog captioned \"$1\"" e2e_dialog_shown "$1"
+  e2e_dialog_type "$1" "Side"
+  e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$1" 1000 "Side"
+  e2e_click_dialog_item "$1" 1
+  e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$1"
+}
+store_side "Store (1000,200) 700x500"
+two='monitors: (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
+one='monitors: (0,0)-(1280,1024) primary\r\n'
+both='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\n'
+both+="monitors: \\r\\nmonitors: \\r\\n$two$one"
+both+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\n'
+both+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\n'
+e2e_wait 15 "Side to be saved beside the two monitors' Side, without a question" \
+  e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$both"
+e2e_check "no question about the two monitors' Side" e2e_dialog_gone Tarnwick
+
+# Apply all now has a Side of this set for the window titled Side.
+e2e_popup_open
+e2e_keys Up Up Up Return
+e2e_wait 15 "Apply all to put the window titled Side onto the main monitor's Side" \
+  e2e_target_rect_is Side 1000 200 1700 700
+
+# Stored again on the same set: the question comes; No keeps both.
+store_side "Store (1000,200) 700x500"
+e2e_wait 15 "the question whether Side replaces the stored one" e2e_dialog_shown Tarnwick
+e2e_check "the question to name Side" e2e_dialog_text_has Tarnwick '"Side"'
+e2e_click_dialog_item Tarnwick 7
+e2e_wait 15 "the question to close after No" e2e_dialog_gone Tarnwick
+stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\nbr: (1700,700)\r\n'
+stored+="monitors: \\r\\nmonitors: \\r\\n$two$one$one"
+stored+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\nname: Side\r\n'
+stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\ntl: (1000,200)\r\n'
+e2e_wait 15 "Side to be stored once more after No" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
+e2e_log "after undocking, Side stored again is a placement of its own, and storing it once more asks"
 
 e2e_popup_open
 e2e_keys Up Return

@@ -3,6 +3,7 @@
 // lines in the settings table; and the set of windows put back, which must not grow without limit.
 #include "app/placed_windows.h"
 #include "settings/settings_table.h"
+#include "stores/desk_find.h"
 #include "stores/placement_index.h"
 #include "stores/placement_store.h"
 #include "stores/placement_table.h"
@@ -35,19 +36,24 @@ bool globFits(const char* pattern, const char* text)
 
 // The rule, walked over the list, names compared without the blanks at their ends: the first
 // name that is the title's placement name, "*" or not; else the first name with "*" that the
-// title fits; none for an untitled window, and never a name longer than a title can be.
-std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title)
+// title fits; none for an untitled window, and never a name longer than a title can be. Only
+// placements whose desk is `desk` count, when it is given.
+std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title,
+                                   const tarnwick::MonitorSet& current = {},
+                                   std::optional<tarnwick::DeskMatch> desk = std::nullopt)
 {
     const std::string name = tarnwick::placementName(title);
     if (name.empty() || name.size() > tarnwick::titleByteLimit)
         return std::nullopt;
-    auto found = std::find_if(store.begin(), store.end(),
-                              [&](const Placement& p) { return tarnwick::placementName(p.name) == name; });
+    auto onDesk = [&](const Placement& p) { return !desk || tarnwick::matchDesk(p.desk, current) == *desk; };
+    auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+        return tarnwick::placementName(p.name) == name && onDesk(p);
+    });
     if (found == store.end())
         found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
             const std::string stored = tarnwick::placementName(p.name);
             return stored.find('*') != std::string::npos && stored.size() <= tarnwick::titleByteLimit &&
-                   globFits(stored.c_str(), name.c_str());
+                   globFits(stored.c_str(), name.c_str()) && onDesk(p);
         });
     if (found == store.end())
         return std::nullopt;
@@ -74,8 +80,28 @@ TEST(PlacementName, IsOneLineWithoutBlanksAtItsEnds)
         EXPECT_EQ(c.name, tarnwick::placementName(c.text)) << "from \"" << c.text << "\"";
 }
 
+// With monitor sets: the walk within the current set, then every set, then (by hand) the others.
+std::optional<std::size_t> walkOnDesk(const PlacementStore& store, const std::string& title,
+                                      const tarnwick::MonitorSet& current, tarnwick::DeskReach reach)
+{
+    using tarnwick::DeskMatch;
+    for (DeskMatch desk : {DeskMatch::current, DeskMatch::every, DeskMatch::other}) {
+        if (desk == DeskMatch::other && reach == tarnwick::DeskReach::presentSet)
+            break;
+        if (auto found = walkFor(store, title, current, desk))
+            return found;
+    }
+    return std::nullopt;
+}
+
 TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
 {
+    const tarnwick::MonitorSet laptop = tarnwick::makeMonitorSet({{0, 0, 1920, 1080}}, 0);
+    const tarnwick::MonitorSet docked =
+        tarnwick::makeMonitorSet({{0, 0, 1920, 1080}, {1920, 0, 3600, 1050}}, 0);
+    // Every set, the laptop's, the docked one's, and a value nobody can read.
+    const std::vector<tarnwick::PlacementDesk> desks = {
+        {}, tarnwick::deskOf(laptop), tarnwick::deskOf(docked), tarnwick::deskFromText("garbage")};
     const std::string longPattern = "*" + std::string(tarnwick::titleByteLimit, 'a');
     const std::vector<std::string> names = {"Mail", "Editor", "Chat",      "",       "Two  lines", "*ail",
                                             "E*r",  "*",      "Editor \t", "*ail\t", longPattern};
@@ -89,7 +115,8 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
         const unsigned roll = random() % 100;
         if (store.empty() || roll < 55) {
             const long n = static_cast<long>(step);
-            store.add({names[random() % names.size()], {n, n, n + 10, n + 10}});
+            store.add(
+                {names[random() % names.size()], {n, n, n + 10, n + 10}, desks[random() % desks.size()]});
         } else if (roll < 90) {
             store.removeAt(random() % (store.size() + 1)); // one past the end changes nothing
         } else {
@@ -97,6 +124,13 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
         }
         for (const std::string& title : titles) {
             ASSERT_EQ(walkFor(store, title), store.find(title)) << "step " << step << ", \"" << title << "\"";
+            for (const auto& current : {laptop, docked}) {
+                for (auto reach : {tarnwick::DeskReach::presentSet, tarnwick::DeskReach::anySet})
+                    ASSERT_EQ(walkOnDesk(store, title, current, reach),
+                              findOnDesk(store, title, current, reach))
+                        << "step " << step << ", \"" << title << "\" on " << tarnwick::monitorSetText(current)
+                        << (reach == tarnwick::DeskReach::anySet ? ", by hand" : "");
+            }
         }
         for (const std::string& name : names) {
             auto named = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
@@ -105,6 +139,20 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
             const auto expected =
                 named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
             ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
+            // What storing the name again on the laptop asks about: its own set's, else every set's.
+            auto onLaptop = [&](tarnwick::DeskMatch desk) {
+                return std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+                    return tarnwick::placementName(p.name) == tarnwick::placementName(name) &&
+                           tarnwick::matchDesk(p.desk, laptop) == desk;
+                });
+            };
+            auto same = onLaptop(tarnwick::DeskMatch::current);
+            if (same == store.end())
+                same = onLaptop(tarnwick::DeskMatch::every);
+            const auto expectedSame =
+                same == store.end() ? std::nullopt : std::optional<std::size_t>(same - store.begin());
+            ASSERT_EQ(expectedSame, tarnwick::findNamedOnDesk(store, name, laptop))
+                << "step " << step << ", named \"" << name << "\" on the laptop";
         }
     }
 }

@@ -219,7 +219,7 @@ TEST(ApplyOnOpen, ATitleWithALookAlikeCharacterIsNotExact)
     ForeignWindow window("\\u0106wiczenia - Word", opened, Opening::background);
     EXPECT_FALSE(readWindowTitle(window.handle()).exact)
         << "read as \"" << windowTitle(window.handle()) << "\"";
-    EXPECT_EQ(std::nullopt, placementForWindow(state.placements, window.handle()));
+    EXPECT_EQ(std::nullopt, placementForWindow(state, window.handle()));
     EXPECT_EQ(opened, settledRect(window.handle())) << "apply on open";
 }
 
@@ -307,7 +307,7 @@ TEST(ApplyOnOpen, TheItemAndTheFileLineFollowAToggleAndSurviveARestart)
         {"applyonopen: maybe\r\n", false, "applyonopen: maybe\r\n"},
         {"", false, ""},
     };
-    const std::string placement = "br: (0,0)\r\nname: Kept\r\ntl: (0,0)\r\n";
+    const std::string placement = "br: (0,0)\r\nmonitors: \r\nname: Kept\r\ntl: (0,0)\r\n";
     for (const Case& c : cases) {
         startedApp();
         test::writeSettingsFile(c.line + "name: Kept\r\n");

@@ -78,8 +78,10 @@ TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
     EXPECT_EQ((RECT{500, 20, 900, 320}), state.placements[1].rect) << "the younger one stays";
     EXPECT_EQ("Fresh", state.placements[3].name);
     EXPECT_EQ("br: (1000,800)\r\nbr: (900,320)\r\nbr: (330,240)\r\nbr: (1000,800)\r\n"
-              "name: Desk left\r\nname: Desk left\r\nname: * - Editor\r\nname: Fresh\r\n"
-              "tl: (700,600)\r\ntl: (500,20)\r\ntl: (30,40)\r\ntl: (700,600)\r\n",
+              "monitors: \r\nmonitors: \r\nmonitors: \r\n" +
+                  presentMonitorsLine() +
+                  "name: Desk left\r\nname: Desk left\r\nname: * - Editor\r\nname: Fresh\r\n"
+                  "tl: (700,600)\r\ntl: (500,20)\r\ntl: (30,40)\r\ntl: (700,600)\r\n",
               readBytes("Tarnwick.cfg"));
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);

@@ -72,7 +72,8 @@ TEST(Names, ANameFromATitleSurvivesTheFileAndTheDoubleClickStillFindsIt)
         tray(state, WM_MOUSEMOVE);
         ASSERT_EQ(c.title, state.currentName) << "the current name is the title as read";
         test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
-        EXPECT_EQ("br: (500,380)\r\nname: " + c.name + "\r\ntl: (100,80)\r\n",
+        EXPECT_EQ("br: (500,380)\r\n" + test::presentMonitorsLine() + "name: " + c.name +
+                      "\r\ntl: (100,80)\r\n",
                   test::readBytes("Tarnwick.cfg"))
             << "from \"" << c.title << "\"";
 
@@ -173,7 +174,8 @@ TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
         EXPECT_TRUE(quitPosted()) << c.what << ": the run ends";
         ASSERT_EQ(1u, state.placements.size()) << c.what;
         EXPECT_EQ("Kept", state.placements[0].name) << c.what;
-        EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg")) << c.what;
+        EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"))
+            << c.what;
         EXPECT_TRUE(state.storeBoxes.empty()) << c.what;
     }
 
@@ -192,7 +194,7 @@ TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
         }
     });
     dispatchCommand(state, ID_STORE);
-    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
     EXPECT_EQ(1u, state.placements.size());
     EXPECT_FALSE(quitPosted());
 }
@@ -325,7 +327,8 @@ TEST(StoreDialog, StoringANameAgainAsksWhetherToReplaceTheStoredPlacement)
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);
     EXPECT_STREQ("Same (50,60) 400x300", label) << "the entry shows the new rectangle";
-    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\nname: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
+    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\n" + test::presentMonitorsLine() +
+                  "monitors: \r\nname: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
               test::readBytes("Tarnwick.cfg"));
 
     // No: a second placement, as before.
@@ -366,7 +369,7 @@ TEST(StoreDialog, AQuestionLeftOpenWhenTheRunEndsStoresNothing)
     EXPECT_TRUE(quitPosted()) << "the run ends";
     ASSERT_EQ(1u, state.placements.size());
     EXPECT_EQ((RECT{1, 2, 3, 4}), state.placements[0].rect);
-    EXPECT_EQ("br: (3,4)\r\nname: Same\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Same\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
 }
 
 // A typed name of blanks is an empty box: the placement keeps the offered name. And no window
@@ -404,7 +407,9 @@ TEST(Names, APatternTypedIntoTheStoreBoxCatchesEveryTitleItFits)
     test::driveNextDialog(DialogAction::ok, "* - Editor", [&] { dispatchCommand(state, ID_STORE); });
     ASSERT_EQ(1u, state.placements.size());
     EXPECT_EQ("* - Editor", state.placements[0].name) << "stored as typed";
-    store(state, "exact.txt - Editor", {0, 0, 200, 100});
+    // On the same monitors as the pattern, as a Store would: an exact name stored for every set
+    // would come after the pattern of this set.
+    storePlacement(state, Placement{"exact.txt - Editor", {0, 0, 200, 100}, deskOf(state.monitors)});
 
     ForeignWindow second("todo.txt - Editor", {300, 300, 600, 500});
     tray(state, WM_MOUSEMOVE);

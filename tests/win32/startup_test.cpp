@@ -1,6 +1,7 @@
 // The built program as a user's desktop runs it: started as a child process in a folder of its
 // own, found by its window class, told to close, and judged by its exit code and its file.
 #include "app/main.h"
+#include "app/monitors.h"
 #include "app/single_instance.h"
 #include "resources/resource.h"
 #include "support/poll.h"
@@ -110,7 +111,9 @@ TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
     ASSERT_TRUE(program.process().started());
     HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
-    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nname: Mail\r\nname: Editor\r\n"
+    // Written by 1.2 or by hand, without "monitors" lines: both placements belong to every set.
+    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nmonitors: \r\nmonitors: \r\n"
+                                 "name: Mail\r\nname: Editor\r\n"
                                  "tl: (-4,-4)\r\ntl: (0,0)\r\nzz: other\r\n";
 
     DWORD_PTR answer = 0;
@@ -173,7 +176,11 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
             PostMessageA(window, WM_CLOSE, 0, 0);
             EXPECT_EQ(0u, program.exitCode(patience)) << "exit code after WM_CLOSE";
         }
-        EXPECT_EQ(file, readBytes(folder.file("Tarnwick.cfg")));
+        // Cancel leaves the file as it was; a run saves it with the placement's blank monitors line.
+        EXPECT_EQ(answer == IDCANCEL
+                      ? file
+                      : "br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n",
+                  readBytes(folder.file("Tarnwick.cfg")));
     }
 }
 
@@ -202,7 +209,8 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     const std::string stored =
-        "br: (330,240)\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
+        "br: (330,240)\r\nmonitors: " + tarnwick::monitorSetText(tarnwick::presentMonitors()) +
+        "\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
     std::string file;
     waitFor([&] { return (file = readBytes(program.settingsFile())) == stored; }, patience, Pump::none);
     EXPECT_EQ(stored, file) << "saved right after OK";
@@ -280,7 +288,9 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
                                      std::to_string(rect.right) + "," + std::to_string(rect.bottom));
     DestroyWindow(window);
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ(file, readBytes(program.settingsFile()));
+    EXPECT_EQ("applyonopen: yes\r\nbr: (520,400)\r\nmonitors: \r\nname: Opened later\r\ntl: (120,100)\r\n",
+              readBytes(program.settingsFile()))
+        << "saved with the placement's blank monitors line";
 }
 
 TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
@@ -471,7 +481,8 @@ TEST(CommandLine, ACommandGoesToTheRunningCopyAndNeverStartsOne)
     }
     EXPECT_EQ(STILL_ACTIVE, program.process().exitCode(0)) << "the running copy runs on";
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ("br: (410,320)\r\nname: Desk left\r\ntl: (10,20)\r\n", readBytes(program.settingsFile()));
+    EXPECT_EQ("br: (410,320)\r\nmonitors: \r\nname: Desk left\r\ntl: (10,20)\r\n",
+              readBytes(program.settingsFile()));
 }
 
 } // namespace

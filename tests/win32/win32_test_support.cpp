@@ -2,6 +2,7 @@
 
 #include "app/apply_on_open.h"
 #include "app/main.h"
+#include "app/monitors.h"
 #include "app/placement_menus.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
@@ -366,6 +367,7 @@ AppState& startedApp()
     AppState& state = appState();
     while (!state.placements.empty())
         removePlacement(state, static_cast<int>(state.placements.size()) - 1);
+    setCurrentMonitors(state, presentMonitors()); // a test may have set others
     state.target = nullptr;
     state.currentName.clear();
     state.currentNameExact = true;
@@ -379,6 +381,11 @@ AppState& startedApp()
     resetFailureBoundaryForTesting();
     pumpMessages();
     return state;
+}
+
+std::string presentMonitorsLine()
+{
+    return "monitors: " + monitorSetText(presentMonitors()) + "\r\n";
 }
 
 COLORREF screenPixel(int x, int y)

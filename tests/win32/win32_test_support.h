@@ -137,6 +137,9 @@ void writeSettingsFile(const std::string& bytes);
 // is the current folder, and reset to no placements, no target and an empty name.
 AppState& startedApp();
 
+// The "monitors" line a Store writes into the settings file: the monitors Wine has.
+std::string presentMonitorsLine();
+
 // Pixel colour of the screen.
 COLORREF screenPixel(int x, int y);
 
