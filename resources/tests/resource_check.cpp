@@ -268,11 +268,15 @@ const DWORD storeStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MO
                          DS_3DLOOK | DS_CENTER | DS_SETFOREGROUND | DS_SYSMODAL;
 const DWORD aboutStyle = storeStyle & ~DWORD(DS_3DLOOK);
 const DWORD childStyle = WS_CHILD | WS_VISIBLE;
-// The About box names project()'s major and minor version.
-#define TARNWICK_STRING(x) #x
-#define TARNWICK_TEXT_OF(x) TARNWICK_STRING(x)
-const char* const aboutText = "Tarnwick Version " TARNWICK_TEXT_OF(
-    TARNWICK_VERSION_MAJOR) "." TARNWICK_TEXT_OF(TARNWICK_VERSION_MINOR) "\nTarnwick developers 2026";
+// The About box names project()'s whole version and whether this is the 64-bit or 32-bit program.
+#ifdef _WIN64
+#define TARNWICK_BITS_OF_THIS_BUILD "64-bit"
+#else
+#define TARNWICK_BITS_OF_THIS_BUILD "32-bit"
+#endif
+static_assert(sizeof(TARNWICK_PROGRAM_BITS) == sizeof(TARNWICK_BITS_OF_THIS_BUILD));
+const char* const aboutText = "Tarnwick Version " TARNWICK_VERSION_TEXT "\n" TARNWICK_BITS_OF_THIS_BUILD
+                              " program\nTarnwick developers 2026";
 
 const ExpectedDialog expectedDialogs[] = {
     {IDD_STORE,
@@ -289,11 +293,11 @@ const ExpectedDialog expectedDialogs[] = {
     {IDD_ABOUT,
      "Tarnwick",
      165,
-     55,
+     63,
      aboutStyle,
      {
-         {"BUTTON", "OK", IDOK, 57, 34, 50, 14, childStyle | WS_TABSTOP | BS_DEFPUSHBUTTON},
-         {"STATIC", aboutText, DWORD(-1), 7, 12, 106, 20, childStyle | WS_GROUP | SS_CENTER},
+         {"BUTTON", "OK", IDOK, 57, 42, 50, 14, childStyle | WS_TABSTOP | BS_DEFPUSHBUTTON},
+         {"STATIC", aboutText, DWORD(-1), 7, 8, 106, 30, childStyle | WS_GROUP | SS_CENTER},
          {"STATIC", "#107", DWORD(-1), 114, 7, 44, 41, childStyle | SS_BITMAP | SS_REALSIZEIMAGE | SS_SUNKEN},
      }},
 };

@@ -31,12 +31,8 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
     if (!mayPlaceUnasked(window))
         return TRUE;
-    // Read without a message to the window's program: a hung one cannot hold us up.
-    const WindowTitle title = readWindowTitle(window);
     // A window whose placements all belong to other monitors stays where it is.
-    const auto position = title.exact ? findOnDesk(pass.state->placements, title.text, pass.state->monitors,
-                                                   DeskReach::presentSet)
-                                      : std::nullopt;
+    const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
     if (position)
         pass.found.push_back({window, *position, restoredWindowRect(window)});
     return TRUE;

@@ -18,9 +18,9 @@ inline constexpr UINT_PTR applyAllTimer = 1;
 // change or a remote session sends several messages in a row.
 inline constexpr UINT deskSettleMilliseconds = 2000;
 
-// Moves every open top-level window that the user works in and has no owner into the placement its
-// title finds on the current monitor set (or every set), without activating it or changing the Z
-// order; several windows of one title share out the placements of that name by nearness
+// Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
+// its title finds on the current monitor set (or every set), without activating it or changing the
+// Z order; several windows of one title share out the placements of that name by nearness
 // (placement_pairing.h). A maximized window moves only into a maximized window's placement, where
 // it is maximized again (which activates it). Returns how many were put back, counting those
 // already in place.

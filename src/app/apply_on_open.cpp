@@ -82,11 +82,8 @@ BOOL CALLBACK collectOccupant(HWND window, LPARAM parameter)
     Occupants& occupants = *reinterpret_cast<Occupants*>(parameter);
     if (window == occupants.newcomer || !mayPlaceUnasked(window))
         return TRUE;
-    const WindowTitle title = readWindowTitle(window);
     const AppState& state = *occupants.state;
-    const auto position =
-        title.exact ? findOnDesk(state.placements, title.text, state.monitors, DeskReach::presentSet)
-                    : std::nullopt;
+    const auto position = placementForWindow(state, window, DeskReach::presentSet);
     if (position && state.placements[*position].name == *occupants.name)
         occupants.rects.push_back(restoredWindowRect(window));
     return TRUE;
@@ -111,17 +108,14 @@ std::size_t freePlacement(const AppState& state, HWND window, std::size_t found)
     return found;
 }
 
-// The placement `window` goes into: none when it may not be placed, when its title is one the code
-// page cannot hold exactly, or when the title finds none. GetWindowTextW sends no message to
-// another process's window: a hung program cannot hold us up.
+// The placement `window` goes into: none when it may not be placed unasked or when its title,
+// read without a message to its program, finds none; of several of one name, the first no other
+// window of that title is at.
 const Placement* placementFor(AppState& state, HWND window)
 {
     if (!mayPlaceUnasked(window))
         return nullptr;
-    const WindowTitle title = readWindowTitle(window);
-    const auto position =
-        title.exact ? findOnDesk(state.placements, title.text, state.monitors, DeskReach::presentSet)
-                    : std::nullopt;
+    const auto position = placementForWindow(state, window, DeskReach::presentSet);
     if (!position)
         return nullptr;
     const Placement& placement = state.placements[freePlacement(state, window, *position)];
@@ -136,19 +130,30 @@ RECT placeOpened(AppState& state, HWND window, const Placement& placement)
                                : moveOntoPlacement(window, placement);
 }
 
-// Places a watched window once it is ready, or again when its program has moved it off.
-void settle(AppState& state, WatchedWindow& watched)
+// One look at a watched window: placed once it is ready, and again when its program has moved it
+// off or it has taken a title with another placement. False when it leaves the watch: it opened
+// minimized or maximized, as its program or the user chose, and is left so.
+bool settle(AppState& state, WatchedWindow& watched)
 {
     HWND window = static_cast<HWND>(watched.window);
-    // A maximized window is where it was sent when its restored rectangle is.
-    if (!needsPlacing(watched, restoredWindowRect(window)))
-        return;
     const Placement* placement = placementFor(state, window);
+    // Opened minimized, or maximized without a maximized window's placement waiting for it: as its
+    // program or the user chose, and left so.
+    if (watched.placements == 0 &&
+        (IsIconic(window) || (IsZoomed(window) && !(placement && placement->maximized)))) {
+        rememberPlaced(state.applyOnOpen.placed, window);
+        return false;
+    }
     if (!placement)
-        return;
-    notePlaced(watched, isMaximizedInPlacement(window, *placement) ? restoredWindowRect(window)
-                                                                   : placeOpened(state, window, *placement));
+        return true;
+    // A maximized window is where it was sent when its restored rectangle is.
+    const RECT current = restoredWindowRect(window);
+    if (!needsPlacing(watched, current, onScreenRect(placement->rect)))
+        return true;
+    notePlaced(watched, current,
+               isMaximizedInPlacement(window, *placement) ? current : placeOpened(state, window, *placement));
     rememberPlaced(state.applyOnOpen.placed, window);
+    return true;
 }
 
 // A window that is not watched (its settling time is over, or the watch was full): placed once
@@ -165,6 +170,19 @@ void placeOnce(AppState& state, HWND window)
     }
 }
 
+BOOL CALLBACK leaveAlone(HWND window, LPARAM placed)
+{
+    rememberPlaced(*reinterpret_cast<PlacedWindows*>(placed), window);
+    return TRUE;
+}
+
+// The windows open when the option is turned on were not opened while it was on: they are left
+// alone when they are shown again or renamed later (a browser at its next tab switch).
+void leaveOpenWindowsAlone(ApplyOnOpen& option)
+{
+    EnumWindows(leaveAlone, reinterpret_cast<LPARAM>(&option.placed));
+}
+
 void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, LONG child)
 {
     ApplyOnOpen& option = state.applyOnOpen;
@@ -172,8 +190,9 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         GetAncestor(window, GA_ROOT) != window)
         return;
     if (event == EVENT_SYSTEM_MOVESIZESTART) {
-        // The user takes the window: it is theirs from now on.
+        // The user takes the window: it is theirs from now on, and no check puts it back.
         stopWatching(option.watch, window);
+        forgetLanding(state, window);
         rememberPlaced(option.placed, window);
         return;
     }
@@ -183,10 +202,12 @@ void placeOpenedWindow(AppState& state, DWORD event, HWND window, LONG object, L
         if (startWatching(option.watch, window, GetTickCount64()))
             keepSettling(state);
     }
-    if (WatchedWindow* watched = watchedWindow(option.watch, window))
-        settle(state, *watched);
-    else
+    if (WatchedWindow* watched = watchedWindow(option.watch, window)) {
+        if (!settle(state, *watched))
+            stopWatching(option.watch, window);
+    } else {
         placeOnce(state, window);
+    }
 }
 
 } // namespace
@@ -198,9 +219,12 @@ void loadApplyOnOpen(AppState& state)
 
 void setApplyOnOpen(AppState& state, bool on)
 {
+    const bool wasOn = state.applyOnOpen.on;
     state.applyOnOpen.on = on;
     if (on) {
         hook(state.applyOnOpen);
+        if (!wasOn)
+            leaveOpenWindowsAlone(state.applyOnOpen);
     } else {
         unhook(state.applyOnOpen);
         state.applyOnOpen.watch = {};
@@ -220,8 +244,10 @@ void settleWatchedWindows(AppState& state)
 {
     SettlingWatch& watch = state.applyOnOpen.watch;
     dropSettled(watch, GetTickCount64(), isWindowAlive);
-    for (WatchedWindow& watched : watch.windows)
-        settle(state, watched);
+    auto& windows = watch.windows;
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [&](WatchedWindow& watched) { return !settle(state, watched); }),
+                  windows.end());
 }
 
 bool isWatchingWindows(const AppState& state)

@@ -1,8 +1,10 @@
 // Apply on open: while the option is on, a window of another program that opens, or is shown or
 // renamed, with the title of a placement is put into that placement without being brought to
 // the front. A new window is watched while it settles (settling_watch.h) and placed once it is
-// ready, and once more if its program moves it off; after that, and for a window that was not
-// watched, once while it lives.
+// ready, and once more if its program moves it off or renames it to a title of another
+// placement; after that, and for a window that was not watched, once while it lives. Windows
+// that open minimized or maximized, and those already open when the option is turned on, are
+// left alone.
 #pragma once
 
 #include "app/owners.h"
@@ -36,7 +38,8 @@ void setApplyOnOpen(AppState& state, bool on);
 void toggleApplyOnOpen(AppState& state);
 
 // The settling timer's part: the watched windows whose time is over or that are gone leave the
-// watch; the others are placed if they are ready or were moved off by their program.
+// watch; the others are placed if they are ready, were moved off by their program or took the
+// title of another placement.
 void settleWatchedWindows(AppState& state);
 bool isWatchingWindows(const AppState& state);
 

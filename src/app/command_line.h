@@ -13,7 +13,7 @@
 
 namespace tarnwick {
 
-// Exit codes of a run with a command. A plain start keeps its own (ExitCode in main.h); 2 means
+// Exit codes of a run with a command. A plain start keeps its own (ExitCode in exit_codes.h); 2 means
 // the same in both.
 enum CommandExit : int {
     commandDone = 0,

@@ -1,24 +1,30 @@
 #include "app/desktop.h"
 
+#include "stores/placement_index.h"
+
 #include <cstring>
 
 namespace tarnwick {
 
 WindowTitle readWindowTitle(HWND window)
 {
-    constexpr int titleBytes = 127;
+    constexpr int titleBytes = static_cast<int>(titleByteLimit);
     wchar_t wide[titleBytes + 1] = {};
     int length = window ? GetWindowTextW(window, wide, titleBytes + 1) : 0;
     WindowTitle title;
     // UTF-8 holds every character, and the system refuses to say what it could not hold there.
     const bool utf8 = GetACP() == CP_UTF8;
+    // Without WC_NO_BEST_FIT_CHARS a character the code page lacks may become a look-alike ("C"
+    // for "\u0106") that is not reported as lost: such a title would pass as exact and take the
+    // placement of another window's title.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     // Whole characters only: a title that takes more than 127 bytes in the code page loses its
     // last characters until it fits.
     for (; length > 0; --length) {
         char text[titleBytes * 2];
         BOOL lossy = FALSE;
-        const int bytes =
-            WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text, nullptr, utf8 ? nullptr : &lossy);
+        const int bytes = WideCharToMultiByte(CP_ACP, flags, wide, length, text, sizeof text, nullptr,
+                                              utf8 ? nullptr : &lossy);
         if (bytes > 0 && bytes <= titleBytes) {
             title.text.assign(text, static_cast<std::size_t>(bytes));
             title.exact = lossy == FALSE;

@@ -1,7 +1,7 @@
 #include "app/failure_boundary.h"
 
 #include "app/app_state.h"
-#include "app/main.h"
+#include "app/exit_codes.h"
 
 #include <algorithm>
 #include <new>

@@ -77,6 +77,9 @@ std::wstring registerKey(AppState& state, const KeyLine* lines, std::size_t inde
         return {};
     if (line.setting.kind == KeySetting::invalid)
         return describeLine(line) + L"\r\nThis is not a key.";
+    if (line.setting.kind == KeySetting::typing)
+        return describeLine(line) +
+               L"\r\nThis key has no Ctrl, Alt or Windows: it would be taken from everything you type.";
     if (std::wstring clash = clashWithOther(lines, index); !clash.empty())
         return clash;
     const int id = line.definition->id;

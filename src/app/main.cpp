@@ -43,6 +43,15 @@ LRESULT onTrayNotify(AppState& state, HWND window, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, WM_TRAYNOTIFY, wParam, lParam);
 }
 
+// The settling timer: apply on open's watched windows, then the moves due for a check; the timer
+// stops when nothing is left.
+void onSettlingTick(AppState& state)
+{
+    settleWatchedWindows(state);
+    checkDueLandings(state);
+    stopSettlingWhenIdle(state, isWatchingWindows(state));
+}
+
 // The routing table of the hidden window.
 LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

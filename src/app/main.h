@@ -1,6 +1,7 @@
 // Start-up, the message loop and the window procedure's routing table.
 #pragma once
 
+#include "app/exit_codes.h"
 #include "app/failure_boundary.h"
 
 #include <windows.h>
@@ -8,14 +9,6 @@
 namespace tarnwick {
 
 struct AppState;
-
-// Exit codes of the program started without a command.
-enum ExitCode : int {
-    exitNormal = 0,         // Exit, WM_CLOSE
-    exitAfterError = 1,     // a failure was reported: the "Error" box, or an unreadable settings file
-    exitAlreadyRunning = 2, // another copy holds the single-instance name
-    exitLoopFailed = 3,     // GetMessageA failed
-};
 
 inline constexpr const char* windowClassName = "TARNWICK";
 

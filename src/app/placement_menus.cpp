@@ -130,9 +130,10 @@ void deleteEntries(HMENU menu, UINT first)
 
 std::string placementLabel(const Placement& placement)
 {
-    const RECT& r = placement.rect;
-    std::string label = placement.name + " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " +
-                        std::to_string(widthOf(r)) + "x" + std::to_string(heightOf(r));
+    const RECT r = orderedRect(placement.rect);
+    std::string label = placementName(placement.name) + " (" + std::to_string(r.left) + "," +
+                        std::to_string(r.top) + ") " + std::to_string(widthOf(r)) + "x" +
+                        std::to_string(heightOf(r));
     if (placement.maximized)
         label += " (maximized)";
     if (label.size() > placementLabelLimit)

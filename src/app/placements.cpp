@@ -29,12 +29,18 @@ SettingsFileResult savePlacements(AppState& state)
     return saveSettings(table, settingsFileName);
 }
 
-RECT onScreenRect(const RECT& rect)
+RECT onScreenRect(const RECT& stored)
 {
-    if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
+    const RECT rect = orderedRect(stored);
+    const RECT desk{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const bool fitsDesk = widthOf(rect) <= widthOf(desk) && heightOf(rect) <= heightOf(desk);
+    if (fitsDesk && MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
         return rect;
-    // On no monitor (one that has gone, or a hand-edited file): into the nearest work area,
-    // keeping the size where it fits.
+    // On no monitor (one that has gone, or a hand-edited file), or larger than every monitor
+    // together, where its corners would lie off the screen: into the nearest work area, keeping
+    // the size where it fits.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -47,9 +53,23 @@ RECT onScreenRect(const RECT& rect)
             static_cast<LONG>(top + height)};
 }
 
+std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title, DeskReach reach)
+{
+    return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach) : std::nullopt;
+}
+
+std::optional<std::size_t> placementForWindow(const AppState& state, HWND window, DeskReach reach)
+{
+    return placementForTitle(state, readWindowTitle(window), reach);
+}
+
 void applyPlacement(AppState& state, const Placement& placement)
 {
     HWND target = state.target;
+    // Chosen by the user: apply on open's watch must not take this move for its program's and
+    // put the window back, and the window is not placed by it again.
+    stopWatching(state.applyOnOpen.watch, target);
+    rememberPlaced(state.applyOnOpen.placed, target);
     // A minimized or maximized window is brought back to normal first, or it would ignore the
     // move or keep it only as its restore position. SW_RESTORE takes a minimized window back to
     // the state it had before, which may be maximized, and a maximized one to normal.
@@ -113,9 +133,8 @@ void saveAfterChange(AppState& state)
 bool applyByName(AppState& state)
 {
     // Asked by hand: a placement of other monitors does when no other fits.
-    const auto position = state.currentNameExact ? findOnDesk(state.placements, state.currentName,
-                                                              state.monitors, DeskReach::anySet)
-                                                 : std::nullopt;
+    const auto position =
+        placementForTitle(state, {state.currentName, state.currentNameExact}, DeskReach::anySet);
     if (!position || !state.target || !IsWindow(state.target))
         return false;
     applyPlacement(state, state.placements[*position]);

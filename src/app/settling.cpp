@@ -1,7 +1,6 @@
 #include "app/settling.h"
 
 #include "app/app_state.h"
-#include "app/apply_on_open.h"
 
 #include <algorithm>
 
@@ -44,8 +43,11 @@ bool hasLanded(const Landing& landing)
     return GetWindowRect(landing.window, &now) && sameRect(now, landing.expected);
 }
 
-void checkDueLandings(AppState& state, ULONGLONG now)
+} // namespace
+
+void checkDueLandings(AppState& state)
 {
+    const ULONGLONG now = GetTickCount64();
     auto& landings = state.settling.landings;
     auto due = std::stable_partition(landings.begin(), landings.end(), [&](const Landing& landing) {
         return landing.due > now && !(landing.maximize && hasLanded(landing));
@@ -59,16 +61,12 @@ void checkDueLandings(AppState& state, ULONGLONG now)
     landings.erase(due, landings.end());
 }
 
-} // namespace
-
 void checkLandingLater(AppState& state, HWND window, const RECT& expected, bool maximize)
 {
-    auto& landings = state.settling.landings;
     // A window applied again before its check is checked against its newest placement.
-    landings.erase(std::remove_if(landings.begin(), landings.end(),
-                                  [&](const Landing& landing) { return landing.window == window; }),
-                   landings.end());
-    landings.push_back({window, expected, GetTickCount64() + landingCheckMilliseconds, maximize});
+    forgetLanding(state, window);
+    state.settling.landings.push_back(
+        {window, expected, GetTickCount64() + landingCheckMilliseconds, maximize});
     keepSettling(state);
 }
 
@@ -81,14 +79,20 @@ void keepSettling(AppState& state)
     state.settling.ticking = SetTimer(state.window, settlingTimer, settlingTickMilliseconds, nullptr) != 0;
 }
 
-void onSettlingTick(AppState& state)
+void forgetLanding(AppState& state, HWND window)
 {
-    settleWatchedWindows(state);
-    checkDueLandings(state, GetTickCount64());
-    if (state.settling.landings.empty() && !isWatchingWindows(state)) {
-        KillTimer(state.window, settlingTimer);
-        state.settling.ticking = false;
-    }
+    auto& landings = state.settling.landings;
+    landings.erase(std::remove_if(landings.begin(), landings.end(),
+                                  [&](const Landing& landing) { return landing.window == window; }),
+                   landings.end());
+}
+
+void stopSettlingWhenIdle(AppState& state, bool watching)
+{
+    if (!state.settling.landings.empty() || watching)
+        return;
+    KillTimer(state.window, settlingTimer);
+    state.settling.ticking = false;
 }
 
 } // namespace tarnwick

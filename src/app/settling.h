@@ -1,8 +1,9 @@
 // Moves that land: the short timer that runs while a new window settles (apply on open's watch)
-// or while an apply waits to be checked, and those checks. After Apply from the menu, the double
-// click, the put-back key and Apply all, the window is looked at once, shortly after: when its
-// program moved or resized it (a program that follows the scale of the monitor it lands on, one
-// that moves itself back), it is put there once more, and then left, whatever it does.
+// or while an apply waits to be checked, and those checks. The hidden window's routing makes the
+// tick: apply on open's watched windows first, then the checks that are due. After Apply from the menu, the
+// double click, the put-back key and Apply all, the window is looked at once, shortly after: when its program
+// moved or resized it (a program that follows the scale of the monitor it lands on, one that moves itself
+// back), it is put there once more, and then left, whatever it does.
 #pragma once
 
 #include <windows.h>
@@ -39,8 +40,13 @@ void checkLandingLater(AppState& state, HWND window, const RECT& expected, bool 
 // Sets the timer unless it runs already.
 void keepSettling(AppState& state);
 
-// The timer: apply on open's watched windows, then the moves due for a check; the timer stops
-// when nothing is left.
-void onSettlingTick(AppState& state);
+// The user took `window` (the start of a drag): its pending check, if any, is dropped.
+void forgetLanding(AppState& state, HWND window);
+
+// The timer's part: the moves due for a check are looked at once, and forgotten.
+void checkDueLandings(AppState& state);
+
+// Stops the timer when no check is pending and nothing else (`watching`) needs it.
+void stopSettlingWhenIdle(AppState& state, bool watching);
 
 } // namespace tarnwick

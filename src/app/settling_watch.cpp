@@ -18,7 +18,7 @@ bool startWatching(SettlingWatch& watch, void* window, std::uint64_t now)
     stopWatching(watch, window); // a handle given again is a new window
     if (watch.windows.size() >= settlingWatchBound)
         return false;
-    watch.windows.push_back({window, now + settlingMilliseconds, 0, {}});
+    watch.windows.push_back({window, now + settlingMilliseconds, 0, {}, {}, false});
     return true;
 }
 
@@ -37,17 +37,27 @@ void stopWatching(SettlingWatch& watch, void* window)
                   windows.end());
 }
 
-bool needsPlacing(const WatchedWindow& watched, const PlacementRect& current)
+bool needsPlacing(WatchedWindow& watched, const PlacementRect& current, const PlacementRect& target)
 {
     if (watched.placements == 0)
         return true;
-    return watched.placements < settlingPlacementLimit && !sameRect(current, watched.placedAt);
+    if (sameRect(current, watched.placedAt))
+        watched.landed = true;
+    if (watched.placements >= settlingPlacementLimit)
+        return false;
+    if (!sameRect(target, watched.placedAt))
+        return true;
+    if (sameRect(current, watched.placedAt))
+        return false;
+    return watched.landed || !sameRect(current, watched.movedFrom);
 }
 
-void notePlaced(WatchedWindow& watched, const PlacementRect& at)
+void notePlaced(WatchedWindow& watched, const PlacementRect& from, const PlacementRect& at)
 {
     ++watched.placements;
     watched.placedAt = at;
+    watched.movedFrom = from;
+    watched.landed = sameRect(from, at);
 }
 
 void dropSettled(SettlingWatch& watch, std::uint64_t now, bool (*alive)(void* window))

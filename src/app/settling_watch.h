@@ -22,9 +22,11 @@ inline constexpr int settlingPlacementLimit = 2;
 
 struct WatchedWindow {
     void* window = nullptr;
-    std::uint64_t until = 0;  // the end of its settling time, in the tick count's milliseconds
-    int placements = 0;       // how often it was placed so far
-    PlacementRect placedAt{}; // where it was placed last
+    std::uint64_t until = 0;   // the end of its settling time, in the tick count's milliseconds
+    int placements = 0;        // how often it was placed so far
+    PlacementRect placedAt{};  // where it was placed last
+    PlacementRect movedFrom{}; // where it was when it was placed last
+    bool landed = false;       // seen at placedAt since: the last move is no longer pending
 };
 
 struct SettlingWatch {
@@ -39,12 +41,16 @@ WatchedWindow* watchedWindow(SettlingWatch& watch, void* window);
 
 void stopWatching(SettlingWatch& watch, void* window);
 
-// Whether a watched window, now at `current`, is to be placed (again): not yet placed, or moved
-// off its placement by its program, while it may be placed again.
-bool needsPlacing(const WatchedWindow& watched, const PlacementRect& current);
+// A look at a watched window, now at `current`, whose title's placement would put it at `target`:
+// whether it is to be placed (again). It is when it was not placed yet; and, while it may be placed
+// again, when its title now finds another placement than the one it was put into (a program that
+// names its document a moment after it opens) or when its program has moved it off. A window
+// still where it was before the last move, which has not been seen to land yet, has not been
+// moved: the move waits in its program's queue (a busy program reads it late).
+bool needsPlacing(WatchedWindow& watched, const PlacementRect& current, const PlacementRect& target);
 
-// Records that it was placed at `at`.
-void notePlaced(WatchedWindow& watched, const PlacementRect& at);
+// Records that it was moved from `from` to `at`.
+void notePlaced(WatchedWindow& watched, const PlacementRect& from, const PlacementRect& at);
 
 // Drops the windows whose settling time is over or that are gone (`alive` says which live).
 void dropSettled(SettlingWatch& watch, std::uint64_t now, bool (*alive)(void* window));

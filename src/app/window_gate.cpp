@@ -70,7 +70,8 @@ bool isWorkWindow(HWND window)
 
 bool mayPlaceUnasked(HWND window)
 {
-    return isWorkWindow(window) && !GetWindow(window, GW_OWNER);
+    return isWorkWindow(window) && !GetWindow(window, GW_OWNER) &&
+           (GetWindowLongPtrA(window, GWL_STYLE) & WS_THICKFRAME) && !hasClass(window, "#32770");
 }
 
 } // namespace tarnwick

@@ -27,8 +27,10 @@ bool isWorkWindow(HWND window);
 
 // A window that Tarnwick may put into a placement, or store, without the user pointing at it (Apply
 // all, apply on open, Store all): one the user works in, without an owner (a dialog or a palette
-// titled like its main window stays with that window). Whether a maximized one may move depends on
-// its placement (mayTakePlacement in placements.h).
+// titled like its main window stays with that window), not of the dialog class (a message box of
+// another program, owned or not) and with a sizing border: a window the user cannot resize would be
+// stretched out of its own layout. Whether a maximized one may move depends on its placement
+// (mayTakePlacement in placements.h).
 bool mayPlaceUnasked(HWND window);
 
 } // namespace tarnwick

@@ -1,4 +1,4 @@
-// The program's entry; main.h and command_line.h list its exit codes.
+// The program's entry; exit_codes.h and command_line.h list its exit codes.
 #include "app/main.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)

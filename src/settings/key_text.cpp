@@ -138,9 +138,12 @@ KeySetting readKeyText(std::string_view text)
         std::string_view part = trimmed(text.substr(0, plus));
         if (plus == std::string_view::npos) {
             std::optional<std::uint32_t> key = keyNamed(part);
-            if (!key || (chord.modifiers == 0 && !isFunctionKey(*key)))
+            if (!key)
                 return invalid;
             chord.virtualKey = *key;
+            // Shift alone still types: "Shift+A" would take every capital A from every program.
+            if (!(chord.modifiers & (modifierCtrl | modifierAlt | modifierWin)) && !isFunctionKey(*key))
+                return {KeySetting::typing, chord};
             return {KeySetting::key, chord};
         }
         std::optional<std::uint32_t> modifier = modifierNamed(part);

@@ -28,15 +28,18 @@ struct KeyChord {
 
 // What a key line of the settings file says.
 struct KeySetting {
-    enum Kind { off, key, invalid } kind = off;
+    // `typing`: a key that typing needs (a letter, a digit, Space...) with neither Ctrl, Alt nor
+    // Windows, so that every program would lose it: "Shift+A", "A".
+    enum Kind { off, key, invalid, typing } kind = off;
     KeyChord chord; // for `key`
 };
 
 // Reads a key text: modifiers "Ctrl", "Alt", "Shift" and "Windows" (or "Win"), each at most once,
 // then one key (a letter, a digit, "F1" to "F24", or one of "Space", "Enter", "Tab", "Backspace",
 // "Insert", "Delete", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right"), joined
-// by "+", in any case, with spaces or tabs allowed around each part. Every key but F1 to F24 needs a
-// modifier. "none" turns the key off; anything else is invalid.
+// by "+", in any case, with spaces or tabs allowed around each part. Every key but F1 to F24 needs
+// Ctrl, Alt or Windows; without one of them it reads as `typing`. "none" turns the key off;
+// anything else is invalid.
 KeySetting readKeyText(std::string_view text);
 
 // The chord as a person reads it, modifiers first: "Windows+Alt+W", "Ctrl+Shift+F9". Read back

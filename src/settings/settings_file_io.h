@@ -4,27 +4,44 @@
 // (GetLastError() on Windows, errno elsewhere), 0 when all went well.
 #pragma once
 
-#include "settings/settings_lines.h"
-#include "settings/settings_table.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarnwick::settings_io {
+
+// An open file: a HANDLE on Windows, a file descriptor elsewhere.
+#ifdef _WIN32
+using NativeFile = void*;
+#else
+using NativeFile = int;
+#endif
+
+struct OpenedFile {
+    NativeFile file{};
+    std::uint32_t error = 0; // when not 0, there is no file to use or close
+};
 
 // The code says that the file, or a folder on its path, does not exist.
 bool isMissingFileError(std::uint32_t error);
 
-// Feeds the whole file to `reader`, settingsChunkSize bytes at a time, without finishing it.
-// The code of the open or of the read that failed.
-std::uint32_t readFile(const std::string& name, SettingsLineReader& reader);
+// Opens the file to be loaded, for reading only.
+OpenedFile openForReading(const std::string& name);
 
-// Creates `temporary` (or empties it), writes the lines of `table` into it, flushes it to the
-// disk and closes it. `replacing` is the file it is written to replace. The code of the first
-// step that failed; the steps after it are skipped, and a temporary file that was created is
-// closed and removed. One that could not be created is left alone: it is not ours.
-std::uint32_t writeFile(const std::string& temporary, const std::string& replacing,
-                        const SettingsTable& table);
+// Creates `name` (or empties it) for writing; `replacing` is the file it is written to replace.
+OpenedFile createForWriting(const std::string& name, const std::string& replacing);
+
+// Reads at most `size` bytes; `got` is 0 at the end of the file.
+std::uint32_t readSome(NativeFile file, char* buffer, std::size_t size, std::size_t& got);
+
+// Writes some of `bytes`, at least one; `written` says how many.
+std::uint32_t writeSome(NativeFile file, std::string_view bytes, std::size_t& written);
+
+// Makes what was written reach the disk.
+std::uint32_t flushToDisk(NativeFile file);
+
+std::uint32_t closeFile(NativeFile file);
 
 // The code that refuses a save over `fileName` before anything is written, 0 when it may be
 // replaced.

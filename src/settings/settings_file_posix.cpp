@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <string_view>
 
 namespace tarnwick::settings_io {
 
@@ -20,93 +18,10 @@ std::uint32_t lastError()
     return static_cast<std::uint32_t>(errno);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The file being loaded, in binary mode: line ends and Ctrl-Z are ours to interpret.
-class InputFile {
-public:
-    explicit InputFile(const std::string& name)
-        : file_(std::fopen(name.c_str(), "rb")), error_(file_ ? 0 : lastError())
-    {
-    }
-
-    // The number of bytes read into `buffer`: 0 at the end of the file, and after a failure,
-    // whose code error() then gives.
-    std::size_t read(char* buffer, std::size_t size)
-    {
-        std::size_t got = std::fread(buffer, 1, size, file_.get());
-        if (std::ferror(file_.get())) {
-            error_ = lastError();
-            return 0;
-        }
-        return got;
-    }
-    // The code of the open or read that failed; 0 while all went well.
-    std::uint32_t error() const { return error_; }
-
-private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
-    std::uint32_t error_;
-};
-
-class OutputFile final : public SettingsBytesOut {
-public:
-    explicit OutputFile(const std::string& name)
-        : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
-          error_(fd_ < 0 ? lastError() : 0)
-    {
-    }
-    ~OutputFile() { close(); }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    bool write(std::string_view bytes) override
-    {
-        while (!bytes.empty()) {
-            ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return failed(lastError());
-            if (written == 0)
-                return failed(EIO);
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        return true;
-    }
-    bool flush() { return ::fsync(fd_) == 0 || failed(lastError()); }
-    // Keep the permissions the user gave the file being replaced.
-    void copyModeFrom(const std::string& fileName)
-    {
-        struct stat old;
-        if (::stat(fileName.c_str(), &old) == 0)
-            ::fchmod(fd_, old.st_mode & 07777);
-    }
-    bool close()
-    {
-        if (fd_ < 0)
-            return true;
-        bool closed = ::close(fd_) == 0 || failed(lastError());
-        fd_ = -1;
-        return closed;
-    }
-    // The code of the first step that failed; 0 while all went well.
-    std::uint32_t error() const { return error_; }
-
-private:
-    bool failed(std::uint32_t code)
-    {
-        if (error_ == 0)
-            error_ = code;
-        return false;
-    }
-
-    int fd_;
-    std::uint32_t error_;
-};
+OpenedFile opened(int fd)
+{
+    return {fd, fd < 0 ? lastError() : 0};
+}
 
 } // namespace
 
@@ -115,35 +30,54 @@ bool isMissingFileError(std::uint32_t error)
     return error == ENOENT;
 }
 
-std::uint32_t readFile(const std::string& name, SettingsLineReader& reader)
+// Bytes as they are: line ends and Ctrl-Z are ours to interpret.
+OpenedFile openForReading(const std::string& name)
 {
-    InputFile in(name);
-    if (in.error() != 0)
-        return in.error();
-    std::unique_ptr<char[]> chunk(new char[settingsChunkSize]);
-    for (std::size_t got; (got = in.read(chunk.get(), settingsChunkSize)) > 0;)
-        reader.feed(std::string_view(chunk.get(), got));
-    return in.error();
+    return opened(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-std::uint32_t writeFile(const std::string& temporary, const std::string& replacing,
-                        const SettingsTable& table)
+// Keeps the permissions the user gave the file being replaced.
+OpenedFile createForWriting(const std::string& name, const std::string& replacing)
 {
-    std::uint32_t error;
-    {
-        OutputFile out(temporary);
-        if (!out.isOpen())
-            return out.error();
-        out.copyModeFrom(replacing);
-        // The file keeps the code of the first step that failed; the later ones are skipped.
-        if (writeSettingsLines(table, out))
-            out.flush();
-        out.close();
-        error = out.error();
+    OpenedFile file = opened(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    struct stat old;
+    if (file.error == 0 && ::stat(replacing.c_str(), &old) == 0)
+        ::fchmod(file.file, old.st_mode & 07777);
+    return file;
+}
+
+std::uint32_t readSome(NativeFile file, char* buffer, std::size_t size, std::size_t& got)
+{
+    for (;;) {
+        ssize_t read = ::read(file, buffer, size);
+        if (read < 0 && errno == EINTR)
+            continue;
+        got = read < 0 ? 0 : static_cast<std::size_t>(read);
+        return read < 0 ? lastError() : 0;
     }
-    if (error != 0)
-        removeFile(temporary);
-    return error;
+}
+
+std::uint32_t writeSome(NativeFile file, std::string_view bytes, std::size_t& written)
+{
+    for (;;) {
+        ssize_t done = ::write(file, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        written = done < 0 ? 0 : static_cast<std::size_t>(done);
+        if (done < 0)
+            return lastError();
+        return done == 0 ? EIO : 0;
+    }
+}
+
+std::uint32_t flushToDisk(NativeFile file)
+{
+    return ::fsync(file) == 0 ? 0 : lastError();
+}
+
+std::uint32_t closeFile(NativeFile file)
+{
+    return ::close(file) == 0 ? 0 : lastError();
 }
 
 // An existing file must be writable by us: a rename would replace a read-only file, which the

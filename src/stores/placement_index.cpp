@@ -15,12 +15,12 @@ std::string placementName(std::string_view text)
 
 void indexPlacement(PlacementIndex& index, std::string_view name, std::size_t position)
 {
-    index.oldest.emplace(std::string(name), position);
+    index.oldest.emplace(placementName(name), position);
 }
 
-const std::size_t* findPlacement(const PlacementIndex& index, std::string_view title)
+const std::size_t* findPlacement(const PlacementIndex& index, std::string_view text)
 {
-    auto found = index.oldest.find(placementName(title));
+    auto found = index.oldest.find(placementName(text));
     return found == index.oldest.end() ? nullptr : &found->second;
 }
 

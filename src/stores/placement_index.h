@@ -12,24 +12,30 @@
 namespace tarnwick {
 
 // The name a placement gets from a window title or a typed name: one line of the settings file
-// (line breaks become spaces) that reads back as written (no spaces or tabs at either end).
+// (line breaks become spaces) that reads back as written (no spaces or tabs at either end). A
+// stored name is compared in this form too, so that a hand-edited line with a blank at its end
+// still finds its title.
 std::string placementName(std::string_view text);
 
+// The most of a window title that is read and compared, in bytes: a longer name, exact or with
+// "*", matches no title.
+inline constexpr std::size_t titleByteLimit = 127;
+
 struct PlacementIndex {
-    std::unordered_map<std::string, std::size_t> oldest; // name -> position in the list
+    std::unordered_map<std::string, std::size_t> oldest; // placement name -> position in the list
 };
 
-// The placement at `position` was added at the end of the list: it is indexed unless an older
-// one has the same name.
+// The placement at `position` was added at the end of the list: it is indexed under its
+// placement name unless an older one has the same.
 void indexPlacement(PlacementIndex& index, std::string_view name, std::size_t position);
 
-// The position of the placement that a window titled `title` goes back to: the oldest whose
-// name equals the title's placement name, byte for byte; null when there is none.
-const std::size_t* findPlacement(const PlacementIndex& index, std::string_view title);
+// The position of the oldest placement whose placement name is that of `text`, byte for byte;
+// null when there is none.
+const std::size_t* findPlacement(const PlacementIndex& index, std::string_view text);
 
 // The placement named `removedName` at `position` has left `placements` (a list of records with a
 // `name`, as it is after the removal): the later ones move down one place, and the next one of
-// the same name, if any, becomes the oldest.
+// the same placement name, if any, becomes the oldest.
 template <class List>
 void unindexPlacement(PlacementIndex& index, const List& placements, std::size_t position,
                       std::string_view removedName)
@@ -38,11 +44,12 @@ void unindexPlacement(PlacementIndex& index, const List& placements, std::size_t
         if (entry.second > position)
             --entry.second;
     }
-    auto removed = index.oldest.find(std::string(removedName));
+    const std::string key = placementName(removedName);
+    auto removed = index.oldest.find(key);
     if (removed == index.oldest.end() || removed->second != position)
         return;
     auto next = std::find_if(placements.begin() + static_cast<std::ptrdiff_t>(position), placements.end(),
-                             [&](const auto& placement) { return placement.name == removedName; });
+                             [&](const auto& placement) { return placementName(placement.name) == key; });
     if (next == placements.end())
         index.oldest.erase(removed);
     else

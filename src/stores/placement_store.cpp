@@ -14,13 +14,16 @@ constexpr std::size_t byteCount = 256;
 void PlacementStore::add(Placement placement)
 {
     placements_.push_back(std::move(placement));
+    const std::size_t position = placements_.size() - 1;
     const std::string& name = placements_.back().name;
-    named_[name].push_back(placements_.size() - 1);
+    // Every name stands in the index as it is, so that a title equal to a name with "*" (an
+    // editor's mark of an unsaved document) finds that placement before any older pattern.
+    indexPlacement(index_, name, position);
+    named_[placementName(name)].push_back(position);
     if (isPattern(name)) {
-        patterns_.push_back({placements_.size() - 1, splitPattern(name)});
+        patterns_.push_back({position, splitPattern(placementName(name))});
         indexPattern(patterns_.size() - 1);
-    } else
-        indexPlacement(index_, name, placements_.size() - 1);
+    }
 }
 
 void PlacementStore::removeAt(std::size_t position)
@@ -46,7 +49,7 @@ void PlacementStore::removeAt(std::size_t position)
 
 void PlacementStore::unname(const std::string& removedName, std::size_t position)
 {
-    if (auto removed = named_.find(removedName); removed != named_.end()) {
+    if (auto removed = named_.find(placementName(removedName)); removed != named_.end()) {
         std::vector<std::size_t>& positions = removed->second;
         positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
         if (positions.empty())
@@ -75,6 +78,9 @@ void PlacementStore::indexPattern(std::size_t pattern)
 {
     patternsByFirst_.resize(byteCount);
     patternsByLast_.resize(byteCount);
+    // A pattern longer than any title that is read is never tried: a longer name matches nothing.
+    if (placementName(placements_[patterns_[pattern].position].name).size() > titleByteLimit)
+        return;
     const NamePattern& pieces = patterns_[pattern].pattern;
     if (!pieces.prefix.empty())
         patternsByFirst_[static_cast<unsigned char>(pieces.prefix.front())].push_back(pattern);
@@ -126,7 +132,7 @@ void PlacementStore::setMaximized(std::size_t position, bool maximized)
 
 std::vector<std::size_t> PlacementStore::positionsNamed(std::string_view name) const
 {
-    auto found = named_.find(std::string(name));
+    auto found = named_.find(placementName(name));
     return found == named_.end() ? std::vector<std::size_t>() : found->second;
 }
 
@@ -135,7 +141,7 @@ std::optional<std::size_t> PlacementStore::firstNamedFrom(std::size_t position, 
 {
     for (; position < placements_.size(); ++position) {
         const Placement& placement = placements_[position];
-        if (placement.name == name && (!accepts || accepts(placement)))
+        if (placementName(placement.name) == name && (!accepts || accepts(placement)))
             return position;
     }
     return std::nullopt;
@@ -144,17 +150,11 @@ std::optional<std::size_t> PlacementStore::firstNamedFrom(std::size_t position, 
 std::optional<std::size_t> PlacementStore::findNamed(std::string_view name,
                                                      const PlacementFilter& accepts) const
 {
-    if (!isPattern(name)) {
-        auto found = index_.oldest.find(std::string(name));
-        if (found == index_.oldest.end())
-            return std::nullopt;
-        return firstNamedFrom(found->second, name, accepts);
-    }
-    for (const StoredPattern& stored : patterns_) {
-        if (placements_[stored.position].name == name && (!accepts || accepts(placements_[stored.position])))
-            return stored.position;
-    }
-    return std::nullopt;
+    const std::string key = placementName(name);
+    auto found = index_.oldest.find(key);
+    if (found == index_.oldest.end())
+        return std::nullopt;
+    return firstNamedFrom(found->second, key, accepts);
 }
 
 void PlacementStore::clear()
@@ -171,7 +171,7 @@ std::optional<std::size_t> PlacementStore::find(std::string_view title, const Pl
     // A window without a title (menus, tooltips, splash screens) goes nowhere, even where a
     // placement has an empty name.
     const std::string name = placementName(title);
-    if (name.empty())
+    if (name.empty() || name.size() > titleByteLimit)
         return std::nullopt;
     if (auto exact = index_.oldest.find(name); exact != index_.oldest.end()) {
         if (auto named = firstNamedFrom(exact->second, name, accepts))

@@ -61,6 +61,22 @@ inline long long heightOf(const PlacementRect& r)
     return static_cast<long long>(r.bottom) - r.top;
 }
 
+// The rectangle between a placement's two corners, whichever way round they were written: a
+// hand-edited file may give the bottom right first.
+inline PlacementRect orderedRect(const PlacementRect& r)
+{
+    PlacementRect ordered = r;
+    if (ordered.right < ordered.left) {
+        ordered.left = r.right;
+        ordered.right = r.left;
+    }
+    if (ordered.bottom < ordered.top) {
+        ordered.top = r.bottom;
+        ordered.bottom = r.top;
+    }
+    return ordered;
+}
+
 class PlacementStore {
 public:
     std::size_t size() const { return placements_.size(); }
@@ -85,16 +101,19 @@ public:
     void reserve(std::size_t count) { placements_.reserve(count); }
 
     // The position of the placement that a window titled `title` goes back to, by the title's
-    // placement name: the oldest placement of that exact name; else the oldest whose name with
-    // "*" the title fits; else none. An untitled window (a title of blanks) finds none.
-    // With `accepts`, the others are passed over as if they were not stored.
+    // placement name: the oldest placement of that exact name, "*" or not; else the oldest whose
+    // name with "*" the title fits; else none. Names are compared as placement names (blanks at
+    // their ends left out), and one longer than titleByteLimit matches nothing. An untitled window
+    // (a title of blanks) finds none. With `accepts`, the others are passed over as if they were
+    // not stored.
     std::optional<std::size_t> find(std::string_view title, const PlacementFilter& accepts = {}) const;
 
-    // The position of the oldest placement named exactly `name`, of those `accepts` takes.
+    // The position of the oldest placement whose placement name is that of `name`, of those
+    // `accepts` takes.
     std::optional<std::size_t> findNamed(std::string_view name, const PlacementFilter& accepts = {}) const;
 
-    // The positions of every placement named exactly `name`, in store order; none when there is
-    // none. Several windows of one title share these out among themselves.
+    // The positions of every placement whose placement name is that of `name`, in store order; none
+    // when there is none. Several windows of one title share these out among themselves.
     std::vector<std::size_t> positionsNamed(std::string_view name) const;
 
 private:
@@ -108,12 +127,12 @@ private:
     void indexPatterns(); // all of them again
     void unname(const std::string& removedName, std::size_t position);
     std::optional<std::size_t> findPattern(std::string_view name, const PlacementFilter& accepts) const;
-    // The first placement from `position` on named exactly `name` that `accepts` takes.
+    // The first placement from `position` on whose placement name is `name` that `accepts` takes.
     std::optional<std::size_t> firstNamedFrom(std::size_t position, std::string_view name,
                                               const PlacementFilter& accepts) const;
 
     std::vector<Placement> placements_;
-    PlacementIndex index_; // the names without "*"
+    PlacementIndex index_; // every name
     // Every name, "*" or not, with the positions that carry it in store order.
     std::unordered_map<std::string, std::vector<std::size_t>> named_;
     std::vector<StoredPattern> patterns_; // the names with "*", in store order

@@ -11,16 +11,23 @@
 //         hidden      not shown at all
 //         owned       shown without being activated, with a second window of the same title
 //                     that it owns (a dialog of the program), shown the same way
+//         dialog      shown without being activated, as a window of the dialog class that has a
+//                     sizing border and no owner
+//         fixed       shown without being activated, without a sizing border
+//         minimized   shown minimized
 //       and, shown without being activated, as programs that do not hold still when they open:
 //         jumpback    moves itself back to where it opened 400 ms after it opened, once
 //         latetitle   opens untitled and takes TITLE 800 ms later
+//         rename      opens titled "Untitled" and takes TITLE 900 ms later
+//         busy        reads no message for 700 ms after it opened, then moves itself back to
+//                     where it opened 500 ms later, once
 //         showlater   opens hidden and shows itself a second later
 //         dpiresize   grows by a quarter the first time another program moves it, as a program
 //                     does when it lands on a monitor with another scale
 //         minsize     cannot be made smaller than it opened
 //       The window counts the moves and resizes that others ask of it in GWLP_USERDATA, and has
-//       the property "TarnwickTestDone" once its delayed step (jumpback, latetitle, showlater)
-//       is done.
+//       the property "TarnwickTestDone" once its delayed step (jumpback, latetitle, rename, busy,
+//       showlater) is done.
 //       In TITLE, \uXXXX stands for that UTF-16 character: a title the ANSI code page may not hold.
 //   target_window report TITLE
 //       Prints "rect LEFT TOP RIGHT BOTTOM", "foreground yes|no" and "step done|pending" (its
@@ -46,28 +53,36 @@ const char className[] = "TarnwickE2ETarget";
 const wchar_t wideClassName[] = L"TarnwickE2ETarget";
 
 // What the window does after it opened, on its own.
-enum class Step { none, jumpBack, lateTitle, showLater, dpiResize, minimumSize };
+enum class Step { none, jumpBack, lateTitle, rename, busy, showLater, dpiResize, minimumSize };
 
 struct Opening {
     const char* how;
     DWORD extendedStyle;
+    DWORD style;
     int showWhileCreated; // -1: the window is shown and activated after it is created
     Step step;
     UINT delay; // milliseconds before a delayed step
 };
 
+constexpr DWORD fixedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
 const Opening openings[] = {
-    {"front", 0, -1, Step::none, 0},
-    {"background", 0, SW_SHOWNOACTIVATE, Step::none, 0},
-    {"tool", WS_EX_TOOLWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
-    {"maximized", 0, SW_SHOWMAXIMIZED, Step::none, 0},
-    {"hidden", 0, SW_HIDE, Step::none, 0},
-    {"owned", 0, SW_SHOWNOACTIVATE, Step::none, 0},
-    {"jumpback", 0, SW_SHOWNOACTIVATE, Step::jumpBack, 400},
-    {"latetitle", 0, SW_SHOWNOACTIVATE, Step::lateTitle, 800},
-    {"showlater", 0, SW_HIDE, Step::showLater, 1000},
-    {"dpiresize", 0, SW_SHOWNOACTIVATE, Step::dpiResize, 0},
-    {"minsize", 0, SW_SHOWNOACTIVATE, Step::minimumSize, 0},
+    {"front", 0, WS_OVERLAPPEDWINDOW, -1, Step::none, 0},
+    {"background", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"tool", WS_EX_TOOLWINDOW, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"maximized", 0, WS_OVERLAPPEDWINDOW, SW_SHOWMAXIMIZED, Step::none, 0},
+    {"hidden", 0, WS_OVERLAPPEDWINDOW, SW_HIDE, Step::none, 0},
+    {"owned", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"dialog", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"fixed", 0, fixedStyle, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"minimized", 0, WS_OVERLAPPEDWINDOW, SW_SHOWMINNOACTIVE, Step::none, 0},
+    {"jumpback", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::jumpBack, 400},
+    {"latetitle", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::lateTitle, 800},
+    {"rename", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::rename, 900},
+    {"busy", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::busy, 500},
+    {"showlater", 0, WS_OVERLAPPEDWINDOW, SW_HIDE, Step::showLater, 1000},
+    {"dpiresize", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::dpiResize, 0},
+    {"minsize", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::minimumSize, 0},
 };
 
 const Opening* opening = &openings[0];
@@ -87,9 +102,9 @@ void moveSelf(HWND window, const RECT& rect)
 void doDelayedStep(HWND window)
 {
     KillTimer(window, 1);
-    if (opening->step == Step::jumpBack)
+    if (opening->step == Step::jumpBack || opening->step == Step::busy)
         moveSelf(window, opened);
-    else if (opening->step == Step::lateTitle)
+    else if (opening->step == Step::lateTitle || opening->step == Step::rename)
         SetWindowTextW(window, title.c_str());
     else if (opening->step == Step::showLater)
         ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -121,7 +136,8 @@ LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_CREATE:
-        if (opening->delay > 0)
+        // A busy program sets its timer once it reads messages again.
+        if (opening->delay > 0 && opening->step != Step::busy)
             SetTimer(window, 1, opening->delay, nullptr);
         if (opening->showWhileCreated >= 0)
             ShowWindow(window, opening->showWhileCreated);
@@ -154,6 +170,33 @@ LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+WNDPROC dialogClassProc = nullptr;
+
+// The dialog-class window's procedure is the system's, which neither closes on WM_CLOSE nor ends
+// the program when the window goes.
+LRESULT CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        DestroyWindow(window);
+        return 0;
+    }
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return CallWindowProcW(dialogClassProc, window, message, wParam, lParam);
+}
+
+HWND openDialogClassWindow(const std::wstring& wide, int left, int top, int width, int height)
+{
+    HWND window = CreateWindowExW(0, L"#32770", wide.c_str(), opening->style, left, top, width, height,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window)
+        return nullptr;
+    dialogClassProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProc)));
+    ShowWindow(window, opening->showWhileCreated);
+    return window;
+}
+
 int openWindow(const char* titleText, int left, int top, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -170,9 +213,13 @@ int openWindow(const char* titleText, int left, int top, int width, int height)
     const std::wstring wide = tarnwick::test::wideTitle(titleText);
     title = wide;
     opened = {left, top, left + width, top + height};
-    HWND window = CreateWindowExW(opening->extendedStyle, wideClassName,
-                                  opening->step == Step::lateTitle ? L"" : wide.c_str(), WS_OVERLAPPEDWINDOW,
-                                  left, top, width, height, nullptr, nullptr, instance, nullptr);
+    const wchar_t* firstTitle = opening->step == Step::lateTitle ? L""
+                                : opening->step == Step::rename  ? L"Untitled"
+                                                                 : wide.c_str();
+    HWND window = std::strcmp(opening->how, "dialog") == 0
+                      ? openDialogClassWindow(wide, left, top, width, height)
+                      : CreateWindowExW(opening->extendedStyle, wideClassName, firstTitle, opening->style,
+                                        left, top, width, height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         std::printf("error CreateWindowExW failed with %lu\n", GetLastError());
         return 2;
@@ -193,6 +240,10 @@ int openWindow(const char* titleText, int left, int top, int width, int height)
     UpdateWindow(window);
     std::printf("ready\n");
     std::fflush(stdout);
+    if (opening->step == Step::busy) {
+        Sleep(700); // busy: whatever others ask of the window waits in its queue
+        SetTimer(window, 1, opening->delay, nullptr);
+    }
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -258,7 +309,7 @@ int usage()
 {
     std::printf(
         "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned|"
-        "jumpback|latetitle|showlater|dpiresize|minsize]"
+        "dialog|fixed|minimized|jumpback|latetitle|rename|busy|showlater|dpiresize|minsize]"
         " | report TITLE | activate TITLE | close TITLE | move TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }

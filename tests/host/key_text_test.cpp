@@ -58,20 +58,21 @@ TEST(KeyText, ReadsModifiersAndOneKeyInAnyCase)
     }
 }
 
-TEST(KeyText, NoneTurnsTheKeyOffAndEverythingElseIsInvalid)
+TEST(KeyText, NoneTurnsTheKeyOffKeysTypingNeedsAreRefusedAndEverythingElseIsInvalid)
 {
     for (const char* off : {"none", "NONE", " None "})
         EXPECT_EQ(KeySetting::off, readKeyText(off).kind) << off;
     const char* const invalid[] = {
-        "",         "Win+Banana", "W",          "5",         "Space",
-        "Ctrl",     "Ctrl+",      "+W",         "Win++W",    "Ctrl+Ctrl+A",
-        "W+Ctrl",   "Ctrl+AB",    "Ctrl+F0",    "Ctrl+F25",  "Ctrl+F100",
-        "F",        "Ctrl+F1x",   "Ctrl+-",     "Control+A", "Ctrl+Alt+W+X",
-        "none+W",   "Ctrl+\xE9",  "Win+Alt+W;", "no ne",     "Win+Windows+A",
-        "Window+A", "Windowss+A",
+        "",          "Win+Banana",  "Shift+Banana", "Ctrl",          "Ctrl+",        "+W",
+        "Win++W",    "Ctrl+Ctrl+A", "W+Ctrl",       "Ctrl+AB",       "Ctrl+F0",      "Ctrl+F25",
+        "Ctrl+F100", "Ctrl+F1x",    "Ctrl+-",       "Control+A",     "Ctrl+Alt+W+X", "none+W",
+        "Ctrl+\xE9", "Win+Alt+W;",  "no ne",        "Win+Windows+A", "Window+A",     "Windowss+A",
     };
     for (const char* text : invalid)
         EXPECT_EQ(KeySetting::invalid, readKeyText(text).kind) << "\"" << text << "\"";
+    // Keys that typing needs, without Ctrl, Alt or Windows: refused, though they are keys.
+    for (const char* typing : {"W", "F", "5", "Space", "Shift+A", "shift + 5", "Shift+Enter"})
+        EXPECT_EQ(KeySetting::typing, readKeyText(typing).kind) << "\"" << typing << "\"";
 }
 
 // Every key Tarnwick can name, as it names it (the balloon, the warning box, the guide), reads back

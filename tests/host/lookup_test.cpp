@@ -34,24 +34,26 @@ bool globFits(const char* pattern, const char* text)
     return *text == *pattern && globFits(pattern + 1, text + 1);
 }
 
-// The rule, walked over the list: the first name without "*" that is the title's placement name;
-// else the first name with "*" that the title fits; none for an untitled window. Only placements
-// whose desk is `desk` count, when it is given.
+// The rule, walked over the list, names compared without the blanks at their ends: the first
+// name that is the title's placement name, "*" or not; else the first name with "*" that the
+// title fits; none for an untitled window, and never a name longer than a title can be. Only
+// placements whose desk is `desk` count, when it is given.
 std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title,
                                    const tarnwick::MonitorSet& current = {},
                                    std::optional<tarnwick::DeskMatch> desk = std::nullopt)
 {
     const std::string name = tarnwick::placementName(title);
-    if (name.empty())
+    if (name.empty() || name.size() > tarnwick::titleByteLimit)
         return std::nullopt;
     auto onDesk = [&](const Placement& p) { return !desk || tarnwick::matchDesk(p.desk, current) == *desk; };
     auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-        return p.name == name && p.name.find('*') == std::string::npos && onDesk(p);
+        return tarnwick::placementName(p.name) == name && onDesk(p);
     });
     if (found == store.end())
         found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-            return p.name.find('*') != std::string::npos && globFits(p.name.c_str(), name.c_str()) &&
-                   onDesk(p);
+            const std::string stored = tarnwick::placementName(p.name);
+            return stored.find('*') != std::string::npos && stored.size() <= tarnwick::titleByteLimit &&
+                   globFits(stored.c_str(), name.c_str()) && onDesk(p);
         });
     if (found == store.end())
         return std::nullopt;
@@ -100,9 +102,12 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
     // Every set, the laptop's, the docked one's, and a value nobody can read.
     const std::vector<tarnwick::PlacementDesk> desks = {
         {}, tarnwick::deskOf(laptop), tarnwick::deskOf(docked), tarnwick::deskFromText("garbage")};
-    const std::vector<std::string> names = {"Mail", "Editor", "Chat", "", "Two  lines", "*ail", "E*r", "*"};
-    const std::vector<std::string> titles = {"Mail", "Editor", "Chat",  "",      "Two\r\nlines", " Mail\t",
-                                             "mail", "Other",  "Email", "Eater", "*ail"};
+    const std::string longPattern = "*" + std::string(tarnwick::titleByteLimit, 'a');
+    const std::vector<std::string> names = {"Mail", "Editor", "Chat",      "",       "Two  lines", "*ail",
+                                            "E*r",  "*",      "Editor \t", "*ail\t", longPattern};
+    const std::vector<std::string> titles = {
+        "Mail", "Editor", "Chat",  "",      "Two\r\nlines", " Mail\t",
+        "mail", "Other",  "Email", "Eater", "*ail",         std::string(tarnwick::titleByteLimit, 'a')};
     std::mt19937 random(20261214);
     PlacementStore store;
     for (int step = 0; step < 2000; ++step) {
@@ -128,15 +133,17 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
             }
         }
         for (const std::string& name : names) {
-            auto named =
-                std::find_if(store.begin(), store.end(), [&](const Placement& p) { return p.name == name; });
+            auto named = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
+                return tarnwick::placementName(p.name) == tarnwick::placementName(name);
+            });
             const auto expected =
                 named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
             ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
             // What storing the name again on the laptop asks about: its own set's, else every set's.
             auto onLaptop = [&](tarnwick::DeskMatch desk) {
                 return std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-                    return p.name == name && tarnwick::matchDesk(p.desk, laptop) == desk;
+                    return tarnwick::placementName(p.name) == tarnwick::placementName(name) &&
+                           tarnwick::matchDesk(p.desk, laptop) == desk;
                 });
             };
             auto same = onLaptop(tarnwick::DeskMatch::current);
@@ -148,7 +155,7 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
                 << "step " << step << ", named \"" << name << "\" on the laptop";
             std::vector<std::size_t> every;
             for (std::size_t i = 0; i < store.size(); ++i) {
-                if (store[i].name == name)
+                if (tarnwick::placementName(store[i].name) == tarnwick::placementName(name))
                     every.push_back(i);
             }
             ASSERT_EQ(every, store.positionsNamed(name))
@@ -165,6 +172,46 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
                 << "step " << step << ", shared \"" << name << "\" on the laptop";
         }
     }
+}
+
+TEST(PlacementStore, ComparesNamesWithoutEndBlanksPrefersExactNamesAndIgnoresOverlongOnes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> names; // in store order
+        std::string title;
+        std::optional<std::size_t> found;
+    };
+    const std::string limit(tarnwick::titleByteLimit - 1, 'x');
+    const Case cases[] = {
+        {"a hand-edited name with a space at its end", {"Editor "}, "Editor", 0},
+        {"and with a tab", {"Other", "Editor\t"}, "Editor", 1},
+        {"a pattern with a blank at its end", {"* - Mail "}, "Inbox - Mail", 0},
+        {"an exact name with * wins over an older pattern",
+         {"* - Notepad++", "*notes.txt - Notepad++"},
+         "*notes.txt - Notepad++",
+         1},
+        {"the older pattern still takes the saved title",
+         {"* - Notepad++", "*notes.txt - Notepad++"},
+         "notes.txt - Notepad++",
+         0},
+        {"a pattern of 128 bytes matches nothing", {"*" + limit + "y"}, limit + "y", std::nullopt},
+        {"one of 127 bytes matches", {"*" + limit}, "a" + limit, 0},
+        {"an over-long pattern leaves the next one to fit", {"x*" + limit, "x*"}, "x" + limit, 1},
+    };
+    for (const Case& c : cases) {
+        PlacementStore store;
+        for (const std::string& name : c.names)
+            store.add({name, {}});
+        EXPECT_EQ(c.found, store.find(c.title)) << c.what;
+    }
+
+    // Storing a name again finds the hand-edited line, so it is replaced rather than doubled.
+    PlacementStore store;
+    store.add({"Editor \t", {}});
+    EXPECT_EQ(std::optional<std::size_t>(0), store.findNamed("Editor"));
+    store.removeAt(0);
+    EXPECT_EQ(std::nullopt, store.find("Editor")) << "a removed name finds nothing";
 }
 
 TEST(PlacementTable, PlacementsGoIntoTheTableAndComeBackAsTheyWere)

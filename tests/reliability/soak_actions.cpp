@@ -172,9 +172,10 @@ OpenedWindow::OpenedWindow(const Expected& placement, const RECT& opened)
     // the program may have set its hooks again since this thread last took one.
     PostMessageA(nullptr, WM_NULL, 0, 0);
     test::dispatchQueuedMessages();
-    handle_ = CreateWindowExA(0, openedClass(), placement.name.c_str(), WS_POPUP, opened.left, opened.top,
-                              opened.right - opened.left, opened.bottom - opened.top, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
+    // With a sizing border: apply on open leaves alone a window the user could not resize.
+    handle_ = CreateWindowExA(0, openedClass(), placement.name.c_str(), WS_POPUP | WS_THICKFRAME, opened.left,
+                              opened.top, opened.right - opened.left, opened.bottom - opened.top, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!handle_)
         fail("cannot open a window titled \"" + placement.name + "\": error " +
              std::to_string(GetLastError()));

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/hotkeys.h"
 #include "resources/resource.h"
+#include "support/poll.h"
 #include "tray_fixture.h"
 #include "win32_test_support.h"
 
@@ -80,6 +81,31 @@ TEST(ApplyAll, PutsEveryWindowWithAPlacementBackAndLeavesTheRestAsTheyAre)
     for (std::size_t i = state.placements.size(); i > 0; --i)
         dispatchCommand(state, ID_REMOVE_BASE + static_cast<unsigned>(i - 1));
     EXPECT_EQ(0u, applyAll(state)) << "no placement, so nothing moved";
+}
+
+// Another program's message box or fixed-size window fits a broad pattern, but neither Apply all
+// nor apply on open stretches it; pointed at and chosen, it still goes where the user says.
+TEST(ApplyAll, DialogsAndWindowsWithoutASizingBorderAreLeftAloneUnlessChosen)
+{
+    AppState& state = startedApp();
+    const RECT wide{10, 20, 810, 620};
+    store(state, "*", wide);
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    struct Case {
+        const char* what;
+        Opening opening;
+    };
+    for (const Case& c : {Case{"a window of the dialog class", Opening::dialog},
+                          Case{"a window without a sizing border", Opening::fixed}}) {
+        ForeignWindow window("Question", scattered, c.opening);
+        EXPECT_FALSE(waitFor([&] { return windowRect(window.handle()) != scattered; }, 1000, Pump::messages))
+            << c.what << ", apply on open";
+        dispatchCommand(state, ID_APPLY_ALL);
+        EXPECT_EQ(scattered, settledRect(window.handle())) << c.what << ", Apply all";
+        state.target = window.handle();
+        dispatchCommand(state, ID_APPLY_BASE);
+        EXPECT_EQ(wide, awaitWindowRect(window.handle(), wide)) << c.what << ", chosen from the popup";
+    }
 }
 
 TEST(ApplyAll, ADisplayChangePutsTheWindowsBackOnceTheDeskHasSettledWhileApplyOnOpenIsOn)

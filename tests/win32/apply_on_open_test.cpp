@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,41 @@ TEST(ApplyOnOpen, TitlesTheCodePageCannotHoldFindNoPlacement)
     test::tray(state, WM_MOUSEMOVE);
     EXPECT_EQ(std::string(ansi), state.currentName);
     EXPECT_FALSE(state.currentNameExact);
+}
+
+// Without WC_NO_BEST_FIT_CHARS the code page would give "Cwiczenia - Word" for the first title
+// and call it exact, so that it took another window's placement.
+TEST(ApplyOnOpen, ATitleWithALookAlikeCharacterIsNotExact)
+{
+    AppState& state = startedApp();
+    const std::wstring word = L"\u0106wiczenia - Word";
+    char ansi[64] = {};
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, word.c_str(), -1, ansi, sizeof ansi, nullptr, &lossy);
+    if (!lossy)
+        GTEST_SKIP() << "this system's code page holds the character";
+    store(state, "Cwiczenia - Word", {10, 20, 410, 320});
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    const RECT opened{300, 320, 700, 620};
+    ForeignWindow window("\\u0106wiczenia - Word", opened, Opening::background);
+    EXPECT_FALSE(readWindowTitle(window.handle()).exact)
+        << "read as \"" << windowTitle(window.handle()) << "\"";
+    EXPECT_EQ(std::nullopt, placementForWindow(state, window.handle()));
+    EXPECT_EQ(opened, settledRect(window.handle())) << "apply on open";
+}
+
+TEST(ApplyOnOpen, WindowsOpenBeforeTheOptionWasTurnedOnAreLeftAloneWhenShownOrRenamed)
+{
+    AppState& state = startedApp();
+    const RECT report{60, 70, 460, 370}, opened{300, 320, 700, 620};
+    store(state, "Report", report);
+    ForeignWindow early("Report", opened, Opening::background);
+    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    windowEvent(early.handle(), EVENT_OBJECT_SHOW);
+    windowEvent(early.handle(), EVENT_OBJECT_NAMECHANGE);
+    EXPECT_EQ(opened, settledRect(early.handle())) << "open before the option was turned on";
+    ForeignWindow late("Report", opened, Opening::background);
+    EXPECT_EQ(report, test::awaitWindowRect(late.handle(), report)) << "opened while it is on";
 }
 
 TEST(ApplyOnOpen, TheCallbackPlacesAWindowOnceWhenItIsShownOrGetsTheTitle)

@@ -66,7 +66,11 @@ TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
         {"Editor", {10, 20, 810, 620}, "Editor (10,20) 800x600"},
         {"", {10, 20, 810, 620}, " (10,20) 800x600"},
         {"Full", {-4, -4, 1284, 1004}, "Full (-4,-4) 1288x1008"},
-        {"Back", {100, 50, 40, 20}, "Back (100,50) -60x-30"},
+        {"Back", {100, 50, 40, 20}, "Back (40,20) 60x30"}, // the corners in order
+        {"Blank \t", {10, 20, 810, 620}, "Blank (10,20) 800x600"},
+        {"Swapped",
+         {-2147483647 - 1, 2147483647, 2147483647, -2147483647 - 1},
+         "Swapped (-2147483648,-2147483648) 4294967295x4294967295"},
         {"Fish & Chips", {0, 0, 1, 1}, "Fish & Chips (0,0) 1x1"},
         {hundred, {1, 2, 3, 4}, hundred.substr(0, 79)},
         {std::string(64, 'a'), {1, 2, 3, 4}, std::string(64, 'a') + " (1,2) 2x2"},    // 74: whole
@@ -277,6 +281,12 @@ TEST(PlacementList, APlacementOnNoMonitorGoesIntoTheNearestWorkAreaAndStaysAsSto
         {{-6000, work.top + 10, -5800, work.top + 110},
          {work.left, work.top + 10, work.left + 200, work.top + 110}},
         {{-9000, -9000, -9000 + 8000, -9000 + 6000}, work}, // larger than the work area: cut to it
+        {{500, 400, 100, 100}, {100, 100, 500, 400}},       // corners swapped: the same rectangle
+        {{2147483647, -2147483647 - 1, -2147483647 - 1, 2147483647}, work}, // over every monitor
+        {{-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}, work},
+        // Wider than all monitors together though it starts on one: its right edge would be off.
+        {{work.left, work.top, work.left + GetSystemMetrics(SM_CXVIRTUALSCREEN) + 1, work.top + 100},
+         {work.left, work.top, work.right, work.top + 100}},
     };
     for (const Case& c : cases) {
         AppState& state = startedApp();

@@ -107,8 +107,9 @@ TEST(Settling, ADragByTheUserEndsTheWatchAtOnce)
 {
     AppState& state = withApplyOnOpen();
     ForeignWindow chat("Chat", opened, Opening::jumpBack);
-    pumpMessages(); // the creation event: watched, and placed
-    ASSERT_NE(nullptr, watchedWindow(state.applyOnOpen.watch, chat.handle()));
+    // The creation event: watched, and placed. It may come a moment after the window is shown.
+    ASSERT_TRUE(waitFor([&] { return watchedWindow(state.applyOnOpen.watch, chat.handle()) != nullptr; },
+                        3000, Pump::messages));
     // The start of a drag, as the system reports it for that window.
     onWindowEvent(nullptr, EVENT_SYSTEM_MOVESIZESTART, chat.handle(), OBJID_WINDOW, CHILDID_SELF, 0, 0);
     EXPECT_EQ(nullptr, watchedWindow(state.applyOnOpen.watch, chat.handle()));
@@ -145,6 +146,84 @@ TEST(Settling, AWindowThatCannotTakeThePlacementsSizeIsTriedTwiceAndLeft)
     EXPECT_EQ((RECT{10, 20, 410, 320}), windowRect(big.handle()))
         << "at the placement's corner, in its own size";
     EXPECT_FALSE(settlingTimerSet(state));
+}
+
+TEST(Settling, ABusyProgramsWindowIsNotTakenAsMovedBeforeItHasReadTheMove)
+{
+    AppState& state = withApplyOnOpen();
+    ForeignWindow chat("Chat", opened, Opening::busy);
+    ASSERT_TRUE(awaitOwnStep(chat.handle())) << "the program moved its window back once it was not busy";
+    EXPECT_EQ(placement, awaitWindowRect(chat.handle(), placement))
+        << "the second placement was kept for that";
+    EXPECT_TRUE(awaitSettled(state));
+    EXPECT_EQ(placement, windowRect(chat.handle())) << "and it stays there";
+}
+
+// The same rule leaves a window alone that opens maximized; Wine does not restore a window that
+// was maximized while it was created, so only the minimized one is shown here.
+TEST(Settling, AWindowThatOpensMinimizedIsLeftAloneWhenItIsRestored)
+{
+    AppState& state = withApplyOnOpen();
+    ForeignWindow chat("Chat", opened, Opening::minimized);
+    HWND window = chat.handle();
+    // Its creation, seen minimized: left alone from then on. The event may come a moment after the
+    // window is shown.
+    ASSERT_TRUE(
+        waitFor([&] { return state.applyOnOpen.placed.windows.count(window) != 0; }, 3000, Pump::messages));
+    // Restored by its own thread within its settling time, as a click on its taskbar button would.
+    // (Wine may leave a window minimized while it was created where it lay minimized.)
+    PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsIconic(window); }, 3000, Pump::messages))
+        << "restored within its settling time";
+    EXPECT_FALSE(waitFor([&] { return windowRect(window) == placement; }, 1500, Pump::messages))
+        << "not placed once restored";
+    EXPECT_TRUE(awaitSettled(state));
+}
+
+TEST(Settling, AnApplyByTheUserDuringTheWatchEndsItAndStands)
+{
+    AppState& state = withApplyOnOpen();
+    const RECT chosen{500, 100, 800, 400};
+    store(state, "Other", chosen);
+    ForeignWindow chat("Chat", opened, Opening::background);
+    ASSERT_EQ(placement, awaitWindowRect(chat.handle(), placement)) << "placed by apply on open";
+    const LONG_PTR before = movesAsked(chat.handle());
+    state.target = chat.handle();
+    dispatchCommand(state, ID_APPLY_BASE + 1); // "Other"
+    EXPECT_EQ(chosen, awaitWindowRect(chat.handle(), chosen));
+    EXPECT_TRUE(awaitSettled(state));
+    EXPECT_EQ(chosen, windowRect(chat.handle())) << "the user's choice stands";
+    EXPECT_EQ(before + 1, movesAsked(chat.handle())) << "one move: neither undone nor redone";
+}
+
+TEST(Settling, ADragRightAfterAnApplyIsNotUndoneByItsCheck)
+{
+    AppState& state = withApplyOnOpen();
+    ForeignWindow other("Other", opened, Opening::background); // no placement of its own
+    state.target = other.handle();
+    dispatchCommand(state, ID_APPLY_BASE); // "Chat"
+    ASSERT_EQ(placement, awaitWindowRect(other.handle(), placement));
+    // The user drags it away before the apply's check is due.
+    const RECT dragged{450, 300, 750, 500};
+    onWindowEvent(nullptr, EVENT_SYSTEM_MOVESIZESTART, other.handle(), OBJID_WINDOW, CHILDID_SELF, 0, 0);
+    SetWindowPos(other.handle(), nullptr, dragged.left, dragged.top, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(dragged, awaitWindowRect(other.handle(), dragged));
+    EXPECT_TRUE(awaitSettled(state));
+    EXPECT_EQ(dragged, windowRect(other.handle())) << "the drag stands";
+    EXPECT_EQ(2, movesAsked(other.handle())) << "the apply and the drag";
+}
+
+TEST(Settling, AWindowRenamedWhileWatchedGoesToItsNewTitlesPlacement)
+{
+    AppState& state = withApplyOnOpen();
+    const RECT untitled{500, 100, 800, 400};
+    store(state, "Untit*", untitled);
+    ForeignWindow chat("Chat", opened, Opening::rename);
+    EXPECT_EQ(untitled, awaitWindowRect(chat.handle(), untitled)) << "its first title's placement";
+    ASSERT_TRUE(awaitOwnStep(chat.handle())) << "renamed";
+    EXPECT_EQ(placement, awaitWindowRect(chat.handle(), placement)) << "its new title's placement";
+    EXPECT_TRUE(awaitSettled(state));
+    EXPECT_EQ(placement, windowRect(chat.handle()));
 }
 
 } // namespace

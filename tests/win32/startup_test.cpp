@@ -61,24 +61,33 @@ TEST(StartUp, WithoutSettingsFileRunsAndCloseEndsWithZeroWritingNothing)
 }
 
 // Mailslot names are machine-wide: with fast user switching or on a terminal server, the copy
-// of another logon session holds its own session's name, and only this session's name stops a
-// second copy. Here this test process holds the name, as that other copy would.
-TEST(StartUp, OnlyTheNameOfItsOwnSessionStopsTheProgram)
+// of another logon session holds its own session's name, another user's copy (or another user
+// wanting to keep this one from starting) holds a name with that user's SID, and only this user's
+// name in this session stops a second copy. Here this test process holds the name, as that other
+// copy would.
+TEST(StartUp, OnlyTheNameOfItsOwnUserAndSessionStopsTheProgram)
 {
     DWORD session = 0;
     ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session))
         << "ProcessIdToSessionId failed with " << GetLastError();
+    const std::string user = tarnwick::currentUserSid();
+    ASSERT_EQ(0u, user.rfind("S-1-", 0)) << "the user's SID, read as \"" << user << "\"";
     const struct {
         const char* holder;
+        std::string user;
         DWORD session;
         bool runs;
     } cases[] = {
-        {"a copy in another session", session + 1, true},
-        {"a copy in this session", session, false},
+        {"a copy in another session", user, session + 1, true},
+        {"another user in this session", "S-1-5-21-1-2-3-1001", session, true},
+        {"the name of 1.2, without a user", "", session, true},
+        {"a copy of this user in this session", user, session, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.holder);
-        const std::string name = tarnwick::instanceMailslotName(c.session);
+        const std::string name = c.user.empty()
+                                     ? "\\\\.\\mailslot\\pvo_tarnwick-session-" + std::to_string(session)
+                                     : tarnwick::instanceMailslotName(c.user, c.session);
         HANDLE held = CreateMailslotA(name.c_str(), 0, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held)
             << "CreateMailslotA(" << name << ") failed with " << GetLastError();

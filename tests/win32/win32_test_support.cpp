@@ -129,6 +129,16 @@ const char* openingWord(Opening opening)
         return "tool";
     case Opening::maximized:
         return "maximized";
+    case Opening::minimized:
+        return "minimized";
+    case Opening::dialog:
+        return "dialog";
+    case Opening::fixed:
+        return "fixed";
+    case Opening::rename:
+        return "rename";
+    case Opening::busy:
+        return "busy";
     case Opening::hidden:
         return "hidden";
     case Opening::owned:
@@ -155,6 +165,8 @@ bool isOpenAsAsked(HWND window, Opening opening)
         return IsWindowVisible(window) && GetForegroundWindow() == window;
     case Opening::maximized:
         return IsWindowVisible(window) && IsZoomed(window);
+    case Opening::minimized:
+        return IsWindowVisible(window) && IsIconic(window);
     case Opening::hidden:
     case Opening::showLater:
         return true;
@@ -184,7 +196,9 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
     }
     // By its title as the system holds it, which the ANSI code page may not; one that takes its
     // title later is found while it is still untitled.
-    const std::wstring wide = opening == Opening::lateTitle ? std::wstring() : wideTitle(title);
+    const std::wstring wide = opening == Opening::lateTitle ? std::wstring()
+                              : opening == Opening::rename  ? std::wstring(L"Untitled")
+                                                            : wideTitle(title);
     handle_ = process_.findWindow(nullptr, nullptr, 20000, Pump::none, [&](HWND window) {
         wchar_t text[256] = {};
         GetWindowTextW(window, text, 256);

@@ -45,19 +45,25 @@ private:
 };
 
 // How a ForeignWindow opens (target_window's HOW): in the foreground; or shown while it is being
-// created, without activation, as a tool window or maximized; or hidden; or without activation
-// with an owned window of the same title, which is then the ForeignWindow's handle; or as a
-// program that does not hold still (jumpBack, lateTitle: found while it is still untitled,
-// showLater, dpiResize, minimumSize).
+// created, without activation, as a tool window, maximized or minimized; or hidden; or without
+// activation with an owned window of the same title, which is then the ForeignWindow's handle;
+// or as a window of the dialog class, or one without a sizing border; or as a program that does
+// not hold still (jumpBack, lateTitle: found while it is still untitled, rename: found while it
+// is "Untitled", busy, showLater, dpiResize, minimumSize).
 enum class Opening {
     front,
     background,
     tool,
     maximized,
+    minimized,
     hidden,
     owned,
+    dialog,
+    fixed,
     jumpBack,
     lateTitle,
+    rename,
+    busy,
     showLater,
     dpiResize,
     minimumSize
