@@ -37,9 +37,21 @@ std::string windowTitle(HWND window);
 // it takes again when it is restored.
 RECT restoredWindowRect(HWND window);
 
+// UTF-16 text for the W calls. A std::u16string rather than a std::wstring: the library's
+// prebuilt std::wstring comes whole into the program (24 KiB), a u16string only with the
+// members used. wchar_t is the same 16 bits on Windows.
+using WideText = std::u16string;
+static_assert(sizeof(char16_t) == sizeof(wchar_t), "the W calls take UTF-16");
+
+// The text as the W calls take it.
+inline const wchar_t* wideChars(const WideText& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
 // ANSI text (the system's code page) as UTF-16, for the few texts that must hold a character
 // the code page may lack.
-std::wstring widen(std::string_view text);
+WideText widen(std::string_view text);
 
 // The system's own text for an error code, or an empty string when it has none.
 std::string systemErrorText(DWORD code);

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/apply_all.h"
+#include "app/desktop.h"
 #include "app/placements.h"
 #include "app/tray.h"
 #include "settings/settings_keys.h"
@@ -36,14 +37,14 @@ KeyLine readKeyLine(const HotKeyDefinition& definition)
 
 // "menukey: Ctrl+F9", cut to its first 60 characters and "…"; for a key without a line, its
 // default: "applykey (no line, so Windows+Alt+P)".
-std::wstring describeLine(const KeyLine& line)
+WideText describeLine(const KeyLine& line)
 {
     if (!line.fromFile)
         return widen(std::string(line.definition->setting) + " (no line, so " + line.text + ")");
-    std::wstring text =
+    WideText text =
         widen(std::string(line.definition->setting) + ": " + line.text.substr(0, shownKeyTextLimit));
     if (line.text.size() > shownKeyTextLimit)
-        text += L"\u2026";
+        text += u"\u2026";
     return text;
 }
 
@@ -55,7 +56,7 @@ bool sameKey(const KeyLine& a, const KeyLine& b)
 
 // Why `line` cannot be used, or nothing. Of two lines with the same key, the one the file gives
 // is left off when the other is a default (the user wrote it last); of two written ones, the later.
-std::wstring clashWithOther(const KeyLine* lines, std::size_t index)
+WideText clashWithOther(const KeyLine* lines, std::size_t index)
 {
     for (std::size_t other = 0; other < hotKeyCount; ++other) {
         if (other == index || !sameKey(lines[index], lines[other]))
@@ -63,30 +64,30 @@ std::wstring clashWithOther(const KeyLine* lines, std::size_t index)
         const bool thisGivesWay =
             lines[index].fromFile == lines[other].fromFile ? index > other : lines[index].fromFile;
         if (thisGivesWay)
-            return describeLine(lines[index]) + L"\r\nThis is the same key as " + describeLine(lines[other]) +
-                   L": change one of the two.";
+            return describeLine(lines[index]) + u"\r\nThis is the same key as " + describeLine(lines[other]) +
+                   u": change one of the two.";
     }
     return {};
 }
 
 // Registers one key; nothing, or why the key cannot be used.
-std::wstring registerKey(AppState& state, const KeyLine* lines, std::size_t index)
+WideText registerKey(AppState& state, const KeyLine* lines, std::size_t index)
 {
     const KeyLine& line = lines[index];
     if (line.setting.kind == KeySetting::off)
         return {};
     if (line.setting.kind == KeySetting::invalid)
-        return describeLine(line) + L"\r\nThis is not a key.";
+        return describeLine(line) + u"\r\nThis is not a key.";
     if (line.setting.kind == KeySetting::typing)
         return describeLine(line) +
-               L"\r\nThis key has no Ctrl, Alt or Windows: it would be taken from everything you type.";
-    if (std::wstring clash = clashWithOther(lines, index); !clash.empty())
+               u"\r\nThis key has no Ctrl, Alt or Windows: it would be taken from everything you type.";
+    if (WideText clash = clashWithOther(lines, index); !clash.empty())
         return clash;
     const int id = line.definition->id;
     if (!RegisterHotKey(state.window, id, line.setting.chord.modifiers | MOD_NOREPEAT,
                         line.setting.chord.virtualKey))
         return describeLine(line) +
-               L"\r\nTarnwick could not take this key; another program may use it already.\r\n" +
+               u"\r\nTarnwick could not take this key; another program may use it already.\r\n" +
                widen(failureReason(GetLastError()));
     state.hotKeys[index] = OwnedHotKey(state.window, id);
     if (id == menuHotKey)
@@ -96,16 +97,16 @@ std::wstring registerKey(AppState& state, const KeyLine* lines, std::size_t inde
 
 // What the user can do about a key: edit its line, or, before any placement was stored, make the
 // file that will hold it.
-std::wstring howToChangeAKey()
+WideText howToChangeAKey()
 {
-    const std::wstring path = widen(fullPath(settingsFileName));
+    const WideText path = widen(fullPath(settingsFileName));
     if (GetFileAttributesA(settingsFileName) == INVALID_FILE_ATTRIBUTES)
-        return L"There is no settings file yet. To change a key, make the file\r\n" + path +
-               L"\r\nwith a line such as \"menukey: Ctrl+Shift+F9\", or \"menukey: none\" to turn that key "
-               L"off, "
-               L"while Tarnwick is not running.";
-    return L"To change a key, edit its line (menukey, applykey or applyallkey) in\r\n" + path +
-           L"\r\nwhile Tarnwick is not running, or set it to none to turn it off.";
+        return u"There is no settings file yet. To change a key, make the file\r\n" + path +
+               u"\r\nwith a line such as \"menukey: Ctrl+Shift+F9\", or \"menukey: none\" to turn that key "
+               u"off, "
+               u"while Tarnwick is not running.";
+    return u"To change a key, edit its line (menukey, applykey or applyallkey) in\r\n" + path +
+           u"\r\nwhile Tarnwick is not running, or set it to none to turn it off.";
 }
 
 } // namespace
@@ -124,15 +125,15 @@ void registerHotKeys(AppState& state)
     KeyLine lines[hotKeyCount];
     for (std::size_t i = 0; i < hotKeyCount; ++i)
         lines[i] = readKeyLine(hotKeyDefinitions[i]);
-    std::wstring problems;
+    WideText problems;
     for (std::size_t i = 0; i < hotKeyCount; ++i) {
-        if (std::wstring problem = registerKey(state, lines, i); !problem.empty())
-            problems += problem + L"\r\n\r\n";
+        if (WideText problem = registerKey(state, lines, i); !problem.empty())
+            problems += problem + u"\r\n\r\n";
     }
     if (problems.empty())
         return;
-    const std::wstring text = L"Tarnwick runs without these keys:\r\n\r\n" + problems + howToChangeAKey();
-    MessageBoxW(nullptr, text.c_str(), L"Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    const WideText text = u"Tarnwick runs without these keys:\r\n\r\n" + problems + howToChangeAKey();
+    MessageBoxW(nullptr, wideChars(text), L"Tarnwick", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void onHotKey(AppState& state, WPARAM id)
