@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/placement_menus.h"
 #include "app/placements.h"
+#include "app/store_all.h"
 #include "app/tray.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
@@ -83,6 +84,17 @@ CommandExit storeNamed(AppState& state, std::string name)
     return commandDone;
 }
 
+// Store all without its question (a script cannot answer one): the placements of the windows'
+// names are replaced in place. The sender has its answer before the save, as for a Store.
+CommandExit storeEveryWindow(AppState& state)
+{
+    const StoredDesk desk = storeDeskWindows(state, StoreAllMode::replace);
+    const CommandExit exit = desk.stored > 0 ? commandDone : commandNothingToDo;
+    ReplyMessage(commandAnswer(exit));
+    finishStoreAll(state, desk);
+    return exit;
+}
+
 CommandExit carryOut(AppState& state, Command command)
 {
     switch (command.kind) {
@@ -93,9 +105,7 @@ CommandExit carryOut(AppState& state, Command command)
     case RemoteCommand::store:
         return storeNamed(state, std::move(command.name));
     case RemoteCommand::storeAll:
-        // Store all is read and carried here, but this copy has no Store all to run: nothing is
-        // stored.
-        return nothingToDo();
+        return storeEveryWindow(state);
     }
     return commandNothingToDo;
 }

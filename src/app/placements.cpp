@@ -35,7 +35,12 @@ RECT onScreenRect(const RECT& stored)
     const RECT desk{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                     GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                     GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const bool fitsDesk = widthOf(rect) <= widthOf(desk) && heightOf(rect) <= heightOf(desk);
+    // A window that covers the whole screen may reach past its edges by its sizing border on each
+    // side (as a maximized one does): such a placement still lands exactly.
+    const long long borderX = 2LL * (GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    const long long borderY = 2LL * (GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    const bool fitsDesk =
+        widthOf(rect) <= widthOf(desk) + borderX && heightOf(rect) <= heightOf(desk) + borderY;
     if (fitsDesk && MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
         return rect;
     // On no monitor (one that has gone, or a hand-edited file), or larger than every monitor

@@ -115,10 +115,25 @@ bool hasRoom(const AppState& state)
 
 std::size_t storeAll(AppState& state, StoreAllMode mode)
 {
+    const StoredDesk desk = storeDeskWindows(state, mode);
+    finishStoreAll(state, desk);
+    return desk.stored;
+}
+
+void finishStoreAll(AppState& state, const StoredDesk& desk)
+{
+    if (desk.stored > 0)
+        saveAfterChange(state);
+    if (desk.leftOut > 0)
+        tellLeftOut(desk.stored, desk.leftOut);
+}
+
+StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
+{
     const std::vector<DeskWindow> windows = deskWindows();
     if (windows.empty()) {
         MessageBeep(MB_OK); // a command that does nothing would seem dead
-        return 0;
+        return {};
     }
     bool replace = mode == StoreAllMode::replace;
     if (!replace) {
@@ -127,7 +142,7 @@ std::size_t storeAll(AppState& state, StoreAllMode mode)
             const int answer = askToReplaceAll(windows, stored);
             // A question left open when the run ends stores nothing, as a Store box does.
             if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
-                return 0;
+                return {};
             replace = answer == IDYES;
         }
     }
@@ -139,28 +154,23 @@ std::size_t storeAll(AppState& state, StoreAllMode mode)
         named.push_back({window.name, window.rect});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
 
-    std::size_t done = 0;
-    std::size_t leftOut = 0;
+    StoredDesk desk;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const DeskWindow& window = windows[i];
         if (stored[i] && !replace)
             continue;
         if (seats[i] != unpaired) {
             replacePlacementRect(state, static_cast<int>(seats[i]), window.rect, window.maximized);
-            ++done;
+            ++desk.stored;
         } else if (!hasRoom(state)) {
-            ++leftOut;
+            ++desk.leftOut;
         } else {
             storePlacement(state,
                            Placement{window.name, window.rect, deskOf(state.monitors), window.maximized});
-            ++done;
+            ++desk.stored;
         }
     }
-    if (done > 0)
-        saveAfterChange(state);
-    if (leftOut > 0)
-        tellLeftOut(done, leftOut);
-    return done;
+    return desk;
 }
 
 bool canStoreAll(const AppState& state)

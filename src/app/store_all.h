@@ -23,6 +23,18 @@ enum class StoreAllMode {
 // the default beep. Saves once when anything was stored. Returns how many windows were stored.
 std::size_t storeAll(AppState& state, StoreAllMode mode);
 
+// What a Store all did to the placements in memory, before the save.
+struct StoredDesk {
+    std::size_t stored = 0;  // windows stored, in place or new
+    std::size_t leftOut = 0; // windows for which there was no room
+};
+
+// storeAll in two steps, for a caller that must answer someone in between (a command from
+// outside, whose sender waits): the windows stored into the placements and their menus, then the
+// one save and the box about the windows left out.
+StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode);
+void finishStoreAll(AppState& state, const StoredDesk& desk);
+
 // The item is grayed, as Store is, once the placements fill their menu.
 bool canStoreAll(const AppState& state);
 

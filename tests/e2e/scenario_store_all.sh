@@ -19,8 +19,10 @@ stored_all() {
   [[ -f "$file" ]] || { echo "no Tarnwick.cfg yet"; return 1; }
   tr -d '\r' <"$file" | sort >"$E2E_RUN/stored.txt"
   echo "Tarnwick.cfg holds: $(paste -sd'|' "$E2E_RUN/stored.txt")"
-  cmp -s "$E2E_RUN/stored.txt" <(printf '%s\n' 'br: (1100,380)' 'br: (500,380)' 'br: (700,800)' 'name: Mail' \
-    'name: Untitled - Notes' 'name: Untitled - Notes' 'tl: (100,80)' 'tl: (300,500)' 'tl: (700,80)' | sort)
+  local here='monitors: (0,0)-(1280,1024) primary'
+  cmp -s "$E2E_RUN/stored.txt" <(printf '%s\n' 'br: (1100,380)' 'br: (500,380)' 'br: (700,800)' "$here" "$here" \
+    "$here" 'name: Mail' 'name: Untitled - Notes' 'name: Untitled - Notes' 'tl: (100,80)' 'tl: (300,500)' \
+    'tl: (700,80)' | sort)
 }
 
 # The two windows titled "Untitled - Notes" are at these two rectangles, in either order.

@@ -141,7 +141,7 @@ e2e_log "after undocking, Side brings the window onto the main monitor; Seam app
 # not asked about, and the file holds both at once.
 store_side() {
   e2e_popup_open
-  e2e_keys Up Up Up Up Return
+  e2e_keys Up Up Up Up Up Return
   e2e_wait 15 "the store dialog captioned \"$1\"" e2e_dialog_shown "$1"
   e2e_dialog_type "$1" "Side"
   e2e_wait 10 "the name box to hold the typed name" e2e_dialog_item_is "$1" 1000 "Side"

@@ -104,6 +104,25 @@ TEST(CommandsFromOutside, ApplyAllMovesEveryWindowWithAPlacement)
         << "no window has a placement";
 }
 
+TEST(CommandsFromOutside, StoreAllStoresTheWholeDeskWithoutAQuestion)
+{
+    AppState& state = startedApp();
+    store(state, "Desk left", deskLeft);
+    ForeignWindow known("Desk left", scattered, Opening::background);
+    ForeignWindow fresh("b.png - Viewer", {100, 100, 500, 400}, Opening::background);
+    std::vector<std::string> questions = answerMessageBoxes(
+        [](std::size_t) { return IDNO; },
+        [&] { EXPECT_EQ(commandAnswer(commandDone), sendCommand(state, RemoteCommand::storeAll)); });
+    EXPECT_EQ(0u, questions.size()) << "a script cannot answer the question: none is asked";
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ("Desk left", state.placements[0].name);
+    EXPECT_EQ(scattered, state.placements[0].rect) << "the stored name is replaced in place";
+    EXPECT_EQ("b.png - Viewer", state.placements[1].name);
+    EXPECT_EQ((RECT{100, 100, 500, 400}), state.placements[1].rect) << "the new window is added";
+    const std::string saved = readBytes("Tarnwick.cfg");
+    EXPECT_NE(std::string::npos, saved.find("name: b.png - Viewer\r\n")) << "saved at once:\n" << saved;
+}
+
 // What a command is answered while something of Tarnwick's is open; the popup's loop is left with
 // WM_CANCELMODE, a box with the button that cancels it.
 TEST(CommandsFromOutside, AreAnsweredBusyWhileThePopupOrABoxIsOpenAndChangeNothing)

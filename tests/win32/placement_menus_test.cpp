@@ -271,6 +271,13 @@ TEST(PlacementList, APlacementOnNoMonitorGoesIntoTheNearestWorkAreaAndStaysAsSto
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
     const RECT work = monitor.rcWork;
+    const POINT border{GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER),
+                       GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER)};
+    const int screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN),
+              screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT covering{screenLeft - border.x, screenTop - border.y,
+                        screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) + border.x,
+                        screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN) + border.y};
     struct Case {
         RECT stored;
         RECT applied;
@@ -284,9 +291,14 @@ TEST(PlacementList, APlacementOnNoMonitorGoesIntoTheNearestWorkAreaAndStaysAsSto
         {{500, 400, 100, 100}, {100, 100, 500, 400}},       // corners swapped: the same rectangle
         {{2147483647, -2147483647 - 1, -2147483647 - 1, 2147483647}, work}, // over every monitor
         {{-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}, work},
-        // Wider than all monitors together though it starts on one: its right edge would be off.
-        {{work.left, work.top, work.left + GetSystemMetrics(SM_CXVIRTUALSCREEN) + 1, work.top + 100},
+        // Wider than all monitors together and their sizing borders, though it starts on one: its
+        // right edge would be off.
+        {{work.left, work.top, work.left + GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * border.x + 1,
+          work.top + 100},
          {work.left, work.top, work.right, work.top + 100}},
+        // Over the whole screen with its sizing border past each edge, as a maximized window is: as
+        // it is.
+        {covering, covering},
     };
     for (const Case& c : cases) {
         AppState& state = startedApp();
