@@ -7,6 +7,7 @@ whatever else the machine was doing. Exits with 1 when a budget is missed.
 
 import argparse
 import datetime
+import functools
 import json
 import os
 import platform
@@ -122,11 +123,15 @@ class Report:
         return "ok" if ok else "**MISSED**"
 
 
+def median_of(medians, name):
+    """The median of benchmark `name`; the report stops when the run has none."""
+    if name not in medians:
+        raise SystemExit(f"no result for {name}")
+    return medians[name]
+
+
 def host_sections(report, medians):
-    def get(name):
-        if name not in medians:
-            raise SystemExit(f"no result for {name}")
-        return medians[name]
+    get = functools.partial(median_of, medians)
 
     def against_floor(measured, floor, what, floor_name):
         """Rows of `measured` against `floor` for each shape and size. The 1.5x budget holds for
@@ -200,10 +205,7 @@ def host_sections(report, medians):
 
 
 def apply_on_open_section(report, medians):
-    def get(name):
-        if name not in medians:
-            raise SystemExit(f"no result for {name}")
-        return medians[name]
+    get = functools.partial(median_of, medians)
 
     report.add("## Apply on open: per window event", "",
                "What a window event costs once its title is read: whether the window was put back before, the "
@@ -228,10 +230,7 @@ def apply_on_open_section(report, medians):
 
 
 def desk_section(report, medians):
-    def get(name):
-        if name not in medians:
-            raise SystemExit(f"no result for {name}")
-        return medians[name]
+    get = functools.partial(median_of, medians)
 
     report.add("## Store all and Apply all: the desk at once", "",
                "What Store all and Apply all cost beside the Win32 calls, for 500 windows against 1,000 "
