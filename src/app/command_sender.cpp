@@ -1,6 +1,7 @@
 #include "app/command_sender.h"
 
 #include "app/owners.h"
+#include "app/single_instance.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,53 +9,6 @@
 namespace tarnwick {
 
 namespace {
-
-using OpenProcessTokenCall = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
-using GetTokenInformationCall = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
-using EqualSidCall = BOOL(WINAPI*)(PSID, PSID);
-
-struct TokenCalls {
-    OpenProcessTokenCall openToken = nullptr;
-    GetTokenInformationCall tokenInformation = nullptr;
-    EqualSidCall equalSid = nullptr;
-};
-
-template <class Call> Call procedure(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-// advapi32.dll is loaded by hand, from the system folder only, so that the program imports nothing
-// beyond the libraries every process has. Only a run with a command needs it.
-const TokenCalls& tokenCalls()
-{
-    static const TokenCalls calls = [] {
-        TokenCalls found;
-        if (HMODULE advapi = LoadLibraryExA("advapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-            found.openToken = procedure<OpenProcessTokenCall>(advapi, "OpenProcessToken");
-            found.tokenInformation = procedure<GetTokenInformationCall>(advapi, "GetTokenInformation");
-            found.equalSid = procedure<EqualSidCall>(advapi, "EqualSid");
-        }
-        return found;
-    }();
-    return calls;
-}
-
-// The TOKEN_USER record of a process: the user it runs as. Empty when it cannot be read.
-std::vector<unsigned char> processUser(HANDLE process)
-{
-    const TokenCalls& calls = tokenCalls();
-    HANDLE token = nullptr;
-    if (!calls.openToken || !calls.tokenInformation || !calls.openToken(process, TOKEN_QUERY, &token))
-        return {};
-    const OwnedHandle owned(token);
-    DWORD size = 0;
-    calls.tokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> user(size);
-    if (size < sizeof(TOKEN_USER) || !calls.tokenInformation(token, TokenUser, user.data(), size, &size))
-        return {};
-    return user;
-}
 
 PSID sidOf(std::vector<unsigned char>& user)
 {
@@ -81,7 +35,7 @@ bool isOwnUsersCopy(HWND window)
         return false;
     std::vector<unsigned char> them = processUser(theirs.get());
     std::vector<unsigned char> us = processUser(GetCurrentProcess());
-    return !them.empty() && !us.empty() && tokenCalls().equalSid(sidOf(them), sidOf(us));
+    return !them.empty() && !us.empty() && EqualSid(sidOf(them), sidOf(us));
 }
 
 void showCommandList(std::string_view wrongLine)

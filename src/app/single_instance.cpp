@@ -2,8 +2,6 @@
 
 #include <sddl.h>
 
-#include <memory>
-
 namespace tarnwick {
 
 namespace {
@@ -19,20 +17,25 @@ DWORD currentSessionId()
 
 } // namespace
 
-std::string currentUserSid()
+std::vector<unsigned char> processUser(HANDLE process)
 {
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
         return {};
     const OwnedHandle owned(token);
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size == 0)
+    std::vector<unsigned char> user(size);
+    if (size < sizeof(TOKEN_USER) || !GetTokenInformation(token, TokenUser, user.data(), size, &size))
         return {};
-    std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
+    return user;
+}
+
+std::string currentUserSid()
+{
+    std::vector<unsigned char> user = processUser(GetCurrentProcess());
     char* text = nullptr;
-    if (!GetTokenInformation(token, TokenUser, buffer.get(), size, &size) ||
-        !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid, &text))
+    if (user.empty() || !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
         return {};
     std::string sid(text);
     LocalFree(text);

@@ -7,8 +7,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tarnwick {
+
+// The TOKEN_USER record of `process`: the user it runs as. Empty when it cannot be read.
+std::vector<unsigned char> processUser(HANDLE process);
 
 // The user this process runs as, as a SID string ("S-1-5-21-..."); empty when it cannot be read.
 std::string currentUserSid();
