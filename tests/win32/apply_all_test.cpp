@@ -24,14 +24,6 @@ using namespace test;
 
 constexpr RECT scattered{600, 500, 900, 700};
 
-// The window's rectangle once every move sent to it has landed.
-RECT settledRect(HWND window)
-{
-    pumpMessages();
-    awaitWindowThread(window);
-    return windowRect(window);
-}
-
 void scatter(HWND window)
 {
     SetWindowPos(window, nullptr, scattered.left, scattered.top, scattered.right - scattered.left,

@@ -29,6 +29,7 @@ namespace {
 using test::awaitWindowThread;
 using test::ForeignWindow;
 using test::Opening;
+using test::settledRect;
 using test::startedApp;
 using test::store;
 
@@ -41,14 +42,6 @@ bool itemChecked(const AppState& state)
 void windowEvent(HWND window, DWORD event)
 {
     onWindowEvent(nullptr, event, window, OBJID_WINDOW, CHILDID_SELF, 0, 0);
-}
-
-// The window's rectangle once every event for it has been handled and every move has landed.
-RECT settledRect(HWND window)
-{
-    test::pumpMessages();
-    awaitWindowThread(window);
-    return test::windowRect(window);
 }
 
 // Moves another process's window as the user would.

@@ -37,14 +37,6 @@ LRESULT sendCommand(AppState& state, RemoteCommand kind, const std::string& name
     return sendRecord(state, commandRecordTag, encodeCommandRecord({kind, name}));
 }
 
-// The window's rectangle once every move sent to it has landed.
-RECT settledRect(HWND window)
-{
-    pumpMessages();
-    awaitWindowThread(window);
-    return windowRect(window);
-}
-
 TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
 {
     AppState& state = startedApp();

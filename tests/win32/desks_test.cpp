@@ -33,13 +33,6 @@ void storeOn(AppState& state, const std::string& name, const RECT& rect, const P
     storePlacement(state, Placement{name, rect, desk});
 }
 
-RECT settledRect(HWND window)
-{
-    pumpMessages();
-    awaitWindowThread(window);
-    return windowRect(window);
-}
-
 void scatter(std::initializer_list<HWND> windows)
 {
     for (HWND window : windows) {

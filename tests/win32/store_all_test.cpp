@@ -42,14 +42,6 @@ std::vector<std::string> storedNames(const AppState& state)
     return names;
 }
 
-// The window's rectangle once every move sent to it has landed.
-RECT settledRect(HWND window)
-{
-    pumpMessages();
-    awaitWindowThread(window);
-    return windowRect(window);
-}
-
 bool awaitMaximized(HWND window)
 {
     for (int i = 0; i < 100 && !IsZoomed(window); ++i) {

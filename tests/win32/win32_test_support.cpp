@@ -257,6 +257,13 @@ void awaitWindowThread(HWND window)
         ADD_FAILURE() << "the window's thread did not answer: error " << GetLastError();
 }
 
+RECT settledRect(HWND window)
+{
+    pumpMessages();
+    awaitWindowThread(window);
+    return windowRect(window);
+}
+
 MessageWatch::MessageWatch(Handler onMessage) : handler_(new Handler(std::move(onMessage)))
 {
     watches.push_back(handler_);

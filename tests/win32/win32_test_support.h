@@ -97,6 +97,10 @@ RECT awaitWindowRect(HWND window, const RECT& expected);
 // such as an asynchronous move (a message round trip).
 void awaitWindowThread(HWND window);
 
+// The window's rectangle once this thread's messages (a WinEvent, a timer) have been handled and
+// every move sent to the window before has landed.
+RECT settledRect(HWND window);
+
 // Calls `onMessage` after every message sent to a window of this thread, once handled (a
 // WH_CALLWNDPROCRET hook), so a test can act inside a menu's or a dialog's modal loop. Watches
 // may nest; each sees every message.
