@@ -4,6 +4,7 @@
 #include "app/monitors.h"
 #include "app/single_instance.h"
 #include "resources/resource.h"
+#include "startup_support.h"
 #include "support/poll.h"
 #include "support/tarnwick_run.h"
 #include "support/window_lookup.h"
@@ -20,6 +21,9 @@
 namespace {
 
 using tarnwick::test::fileExists;
+using tarnwick::test::iconInTray;
+using tarnwick::test::messageBoxText;
+using tarnwick::test::patience;
 using tarnwick::test::Pump;
 using tarnwick::test::readBytes;
 using tarnwick::test::StartedProcess;
@@ -28,18 +32,6 @@ using tarnwick::test::TempDir;
 using tarnwick::test::waitFor;
 using tarnwick::test::windowsPath;
 using tarnwick::test::writeBytes;
-
-constexpr DWORD patience = 20000; // ms for anything the program must do
-
-// Whether the program's icon is in the tray: only the icon's owner can modify it.
-bool iconInTray(HWND window)
-{
-    NOTIFYICONDATAA icon{};
-    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    icon.hWnd = window;
-    icon.uID = 1;
-    return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
-}
 
 TEST(StartUp, WithoutSettingsFileRunsAndCloseEndsWithZeroWritingNothing)
 {
@@ -126,12 +118,6 @@ TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
     writeBytes(program.settingsFile(), "");
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
     EXPECT_EQ(expected, readBytes(program.settingsFile())) << "saved again at WM_CLOSE";
-}
-
-// The text of a message box of another process.
-std::string messageBoxText(HWND box)
-{
-    return tarnwick::test::windowText(GetDlgItem(box, 0xFFFF), 5000);
 }
 
 std::string systemText(DWORD code)
@@ -309,103 +295,6 @@ TEST(StartUp, FailedStartUpShowsTheErrorBoxAndEndsWithOne)
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(1u, program.process().exitCode(patience));
     EXPECT_EQ("name: Kept\r\n", readBytes(program.settingsFile())) << "nothing is saved";
-}
-
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// Whether another process holds the key: this process cannot register it then.
-bool keyHeldByAnother(UINT modifiers, UINT key)
-{
-    const int probeId = 0xB000;
-    if (RegisterHotKey(nullptr, probeId, modifiers | MOD_NOREPEAT, key)) {
-        UnregisterHotKey(nullptr, probeId);
-        return false;
-    }
-    return true;
-}
-
-TEST(Keys, AKeyThatCannotBeUsedIsNamedInOneBoxAndTheOtherKeyStillWorks)
-{
-    struct Case {
-        const char* what;
-        std::optional<std::string> file; // none: no settings file
-        char heldKey;                    // this process holds Win+Alt and this key first (0: none)
-        const char* named;               // the line the box names
-        const char* why;                 // and its reason
-        const char* advice;              // and what to do
-    };
-    const Case cases[] = {
-        {"the menu key is another program's, before there is a settings file", std::nullopt, 'W',
-         "menukey (no line, so Windows+Alt+W)", "another program may use it",
-         "There is no settings file yet. To change a key, make the file"},
-        {"the Apply-all key is another program's", "zz: kept\r\n", 'A',
-         "applyallkey (no line, so Windows+Alt+A)", "another program may use it",
-         "(menukey, applykey or applyallkey)"},
-        {"the menu key's text is no key", "menukey: Win+Banana\r\n", 0, "menukey: Win+Banana",
-         "This is not a key.", "set it to none"},
-        {"the Apply-all key's text is no key", "applyallkey: Windows+Alt\r\n", 0, "applyallkey: Windows+Alt",
-         "This is not a key.", "(menukey, applykey or applyallkey)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int heldId = 0xB001;
-        if (c.heldKey) {
-            ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN | MOD_ALT | MOD_NOREPEAT, c.heldKey))
-                << "RegisterHotKey failed with " << GetLastError();
-        }
-        TarnwickRun program(TARNWICK_EXE, c.file);
-        ASSERT_TRUE(program.process().started());
-        HWND box = program.process().findWindow("#32770", "Tarnwick");
-        ASSERT_NE(nullptr, box) << "no box about the key";
-        std::string text = messageBoxText(box);
-        EXPECT_NE(std::string::npos, text.find(c.named)) << text;
-        EXPECT_NE(std::string::npos, text.find(c.why)) << text;
-        EXPECT_NE(std::string::npos, text.find(c.advice)) << text;
-        EXPECT_EQ(1u, countOf(text, "\r\nThis is not a key.") + countOf(text, "another program may use it"))
-            << "only the key that failed: " << text;
-        EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the put-back key is Tarnwick's";
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ASSERT_NE(nullptr, program.awaitWindow());
-        EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-        if (c.heldKey)
-            UnregisterHotKey(nullptr, heldId);
-        EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "given back at exit";
-        if (c.file) {
-            EXPECT_EQ(*c.file, readBytes(program.settingsFile())) << "the key line stays";
-        }
-    }
-}
-
-TEST(Keys, KeysComeFromTheSettingsFileAndNoneTurnsOneOff)
-{
-    const std::string file = "applyallkey: none\r\napplykey: ctrl+shift+f9\r\nmenukey: none\r\n";
-    TarnwickRun program(TARNWICK_EXE, file);
-    ASSERT_TRUE(program.process().started());
-    ASSERT_NE(nullptr, program.awaitWindow());
-    EXPECT_TRUE(
-        waitFor([] { return keyHeldByAnother(MOD_CONTROL | MOD_SHIFT, VK_F9); }, patience, Pump::none))
-        << "the put-back key from the file";
-    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the menu key is off";
-    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key is not taken";
-    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'A')) << "the Apply-all key is off";
-    EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ(file, readBytes(program.settingsFile()));
-
-    // Without lines, the three defaults are Tarnwick's; an applyallkey line gives another.
-    TarnwickRun defaults(TARNWICK_EXE, "applyallkey: Windows+Ctrl+F8\r\n");
-    ASSERT_NE(nullptr, defaults.awaitWindow());
-    EXPECT_TRUE(waitFor([] { return keyHeldByAnother(MOD_WIN | MOD_CONTROL, VK_F8); }, patience, Pump::none))
-        << "the Apply-all key from the file";
-    EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'W')) << "the default menu key";
-    EXPECT_TRUE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'P')) << "the default put-back key";
-    EXPECT_FALSE(keyHeldByAnother(MOD_WIN | MOD_ALT, 'A')) << "not the default Apply-all key";
-    EXPECT_EQ(0u, defaults.close());
 }
 
 // The text of a visible balloon or tooltip of the tray that holds `part`, or "".
