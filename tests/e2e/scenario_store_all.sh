@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
+# An empty settings file: no placements yet, and no first-start balloon over the popup.
+: >"$E2E_RUN/Tarnwick.cfg"
 e2e_start app tarnwick.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear" e2e_tray_has_icon
 
@@ -16,7 +18,7 @@ e2e_open_target "Mail" 300 500 400 300
 # at its window's corner.
 stored_all() {
   local file="$E2E_RUN/Tarnwick.cfg"
-  [[ -f "$file" ]] || { echo "no Tarnwick.cfg yet"; return 1; }
+  [[ -s "$file" ]] || { echo "nothing in Tarnwick.cfg yet"; return 1; }
   tr -d '\r' <"$file" | sort >"$E2E_RUN/stored.txt"
   echo "Tarnwick.cfg holds: $(paste -sd'|' "$E2E_RUN/stored.txt")"
   local here='monitors: (0,0)-(1280,1024) primary'
@@ -57,6 +59,7 @@ e2e_popup_open
 e2e_keys Up Up Up Up Return
 e2e_wait 15 "the question about the stored names" e2e_dialog_text_has Tarnwick \
   "3 windows have placements stored already"
+e2e_dialog_screenshot store-all-question Tarnwick
 e2e_click_dialog_item Tarnwick 7
 e2e_wait 15 "the question to close after No" e2e_dialog_gone Tarnwick
 [[ "$(od -c "$E2E_RUN/Tarnwick.cfg")" == "$before" ]] || e2e_fail "No changed Tarnwick.cfg"
