@@ -27,6 +27,7 @@
 #include "soak_menus.h"
 #include "soak_resources.h"
 #include "soak_support.h"
+#include "soak_unmanaged.h"
 
 #include <windows.h>
 
@@ -99,47 +100,6 @@ void checkSavedFile(const std::string& fileName, const std::vector<Expected>& li
         fail("the file's apply on open line is \"" + option + "\" after exit, expected \"yes\"");
 }
 
-// Under Wine on a bare virtual display there is no window manager, and every show or hide of a
-// window that Wine leaves to one waits for an answer that never comes: about a second for each
-// preview. For the soak the program's windows are left unmanaged (Wine's per-program setting),
-// and the setting is put back as it was afterwards.
-class UnmanagedUnderWine {
-public:
-    UnmanagedUnderWine()
-    {
-        if (!underWine())
-            return;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Tarnwick.exe\\X11 Driver", 0,
-                            nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
-                            nullptr) != ERROR_SUCCESS) {
-            key_ = nullptr;
-            return;
-        }
-        DWORD size = sizeof previous_;
-        hadValue_ = RegQueryValueExA(key_, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(previous_),
-                                     &size) == ERROR_SUCCESS;
-        RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-    }
-    ~UnmanagedUnderWine()
-    {
-        if (!key_)
-            return;
-        if (hadValue_)
-            RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(previous_),
-                           static_cast<DWORD>(std::strlen(previous_) + 1));
-        else
-            RegDeleteValueA(key_, "Managed");
-        RegCloseKey(key_);
-    }
-    UnmanagedUnderWine(const UnmanagedUnderWine&) = delete;
-    UnmanagedUnderWine& operator=(const UnmanagedUnderWine&) = delete;
-
-private:
-    HKEY key_ = nullptr;
-    bool hadValue_ = false;
-    char previous_[16] = "";
-};
-
 // Time spent in each kind of step, to show where a slow run goes.
 struct Timings {
     DWORD store = 0, preview = 0, apply = 0, opened = 0, keys = 0, option = 0, remove = 0, menus = 0;
@@ -180,7 +140,8 @@ int main(int argc, char** argv)
         }
     }
 
-    UnmanagedUnderWine unmanaged;
+    if (int exitCode = 0; rerunUnmanaged(exitCode))
+        return exitCode;
     HWND target = createTarget();
     TarnwickRun tarnwick(program, std::string(handEditedFile));
     if (!tarnwick.process().started()) {

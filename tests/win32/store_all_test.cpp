@@ -44,10 +44,9 @@ std::vector<std::string> storedNames(const AppState& state)
 
 bool awaitMaximized(HWND window)
 {
-    for (int i = 0; i < 100 && !IsZoomed(window); ++i) {
-        pumpMessages();
-        Sleep(20);
-    }
+    // Wine maximizes a window of this thread in a few hundred milliseconds when idle, and takes
+    // seconds on a loaded machine.
+    waitFor([&] { return IsZoomed(window) != FALSE; }, 10000);
     awaitWindowThread(window);
     return IsZoomed(window) != FALSE;
 }
