@@ -28,10 +28,17 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwick
 
 wine_quiet() { "$E2E_WINE" "$@" 2>/dev/null | tr -d '\r'; }
 
-# reg_values KEY: "NAME|DATA" lines of the key's values; fails when the key is absent.
+# reg_values KEY: "NAME|DATA" lines of the key's values; fails when the key is absent. Asked
+# again when reg answers with nothing at all, as it now and then does under load: a key that is
+# there prints at least its own name.
 reg_values() {
-  local out
-  out=$(wine_quiet reg query "$1") || return 1
+  local out status
+  for _ in 1 2 3; do
+    out=$(wine_quiet reg query "$1")
+    status=$?
+    ((status == 0)) && [[ -n "$out" ]] && break
+  done
+  ((status == 0)) && [[ -n "$out" ]] || return 1
   sed -n 's/^    \(.*[^ ]\)    REG_[A-Z_]*    \(.*\)$/\1|\2/p' <<<"$out"
 }
 reg_value() { reg_values "$1" | sed -n "s/^$2|//p"; }
