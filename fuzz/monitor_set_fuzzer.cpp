@@ -1,8 +1,10 @@
 // Arbitrary bytes as a placement's "monitors" value, as a person may have edited it: a value that
 // reads as a set writes back as text that reads as the same set, and whatever the value, the
-// placement is kept and its value written back as it was read.
+// placement is kept and its value written back as it was read, in a line that names it. The same
+// bytes as such a line read back the same once written.
 #include "fuzz_support.h"
 #include "stores/monitor_set.h"
+#include "stores/placement_lines.h"
 #include "stores/placement_store.h"
 #include "stores/placement_table.h"
 
@@ -40,7 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(match != tarnwick::DeskMatch::current,
               "a value that does not read was taken as the present set");
     tarnwick::writePlacements(table, store);
-    check(table.count("monitors") == 1 && table.valueAt("monitors", 0) == text,
-          "the value was not written back as read");
+    const bool blank = text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+    check(table.count("monitors") == 0, "a line by order was written");
+    check(table.count("monitorsof") == (blank ? 0u : 1u), "a line for a blank value, or none for a set");
+    if (!blank) {
+        const auto line = tarnwick::readPlacementLine(table.valueAt("monitorsof", 0));
+        check(line && line->value == text && line->placement.name == "Placement",
+              "the value was not written back as read, with its placement");
+    }
+
+    // The same bytes as a line that names its placement: what reads, reads the same once written.
+    if (const auto line = tarnwick::readPlacementLine(text)) {
+        const auto again = tarnwick::readPlacementLine(tarnwick::placementLineText(*line));
+        check(again && again->placement == line->placement && again->value == line->value,
+              "a line that names its placement does not read back as written");
+    }
     return 0;
 }

@@ -13,14 +13,26 @@ inline constexpr const char* nameKey = "name";
 inline constexpr const char* topLeftKey = "tl";
 // The bottom-right corner "(x,y)" of the placement whose name line has the same position.
 inline constexpr const char* bottomRightKey = "br";
-// The monitors present when the placement whose name line has the same position was stored
-// ("(0,0)-(1920,1080) primary; (1920,0)-(3600,1050)"): it is applied by itself only on that set.
-// Blank, or no such line (files of 1.2 and before): every set.
+// Tarnwick 1.3's lines of a placement's monitor set and maximized mark, one per placement in list
+// order: read from a file that has no lines naming their placement (below), when there are as
+// many as names; never written. An older version keeps them as they stand when it removes or adds
+// a placement, so they no longer line up then.
+// "(0,0)-(1920,1080) primary; (1920,0)-(3600,1050)", blank for every set.
 inline constexpr const char* monitorsKey = "monitors";
-// "yes" when the placement whose name line has the same position is a maximized window's: the
-// corners are its restored rectangle. Written for every placement once one is maximized, and not
-// at all while none is; a missing line, or any other value, means not maximized.
+// "yes" when that placement is a maximized window's.
 inline constexpr const char* maximizedKey = "maximized";
+
+// Lines that name the placement they belong to by its corners and name (placement_lines.h), so
+// that no edit of an older version gives them to another placement. Written only for placements
+// they say something of.
+// The monitors present when the placement was stored: it is applied by itself only on that set.
+// No line: every set.
+inline constexpr const char* monitorsOfKey = "monitorsof";
+// "yes" when the placement is a maximized window's: its corners are the restored rectangle.
+inline constexpr const char* maximizedOfKey = "maximizedof";
+// Every key of such lines: a file with any of them was written by a version that writes no
+// lines by order.
+inline constexpr const char* placementLineKeys[] = {monitorsOfKey, maximizedOfKey};
 
 // The global key that opens the placement menu ("Win+Alt+W", "none"): read at start, the first
 // line counts, never written.

@@ -1,5 +1,6 @@
-// The placements as the settings table holds them: one "name", "tl", "br" and "monitors" entry
-// each, in list order, and one "maximized" entry each once any of them is maximized.
+// The placements as the settings table holds them: one "name", "tl" and "br" entry each, in list
+// order, and the lines that name their placement (placement_lines.h) where a placement has a
+// monitor set or is maximized.
 #pragma once
 
 #include "settings/settings_table.h"
@@ -8,8 +9,8 @@
 namespace tarnwick {
 
 // Fills `placements` from the table's entries. A placement whose corner is missing (a file edited
-// by hand) or does not read as a point gets (0,0) there; one without a "monitors" entry belongs to
-// every set.
+// by hand) or does not read as a point gets (0,0) there; one whose set or mark no line surely gives
+// belongs to every set and is not maximized.
 void readPlacements(const SettingsTable& table, PlacementStore& placements);
 
 // Replaces the table's placement entries with `placements`.

@@ -8,8 +8,8 @@ e2e_begin "$@"
 
 placement='br: (600,460)\r\nname: Notes\r\ntl: (100,80)\r\n'
 printf "$placement" >"$E2E_RUN/Tarnwick.cfg"
-# A file of 1.2 has no "monitors" line: the placement belongs to every set, as a blank line says.
-saved='br: (600,460)\r\nmonitors: \r\nname: Notes\r\ntl: (100,80)\r\n'
+# A file of 1.2 has no line of a monitor set: the placement belongs to every set.
+saved='br: (600,460)\r\nname: Notes\r\ntl: (100,80)\r\n'
 
 e2e_target_behind() {
   local report

@@ -8,7 +8,7 @@ e2e_begin "$@"
 # the program's own form.
 printf '%s\n' 'name: Mail' 'tl: (40,60)' 'just a note' 'br: (680,540)' 'zeta: last key' \
   >"$E2E_RUN/Tarnwick.cfg"
-saved='br: (680,540)\r\nmonitors: \r\nname: Mail\r\ntl: (40,60)\r\nzeta: last key\r\n'
+saved='br: (680,540)\r\nname: Mail\r\ntl: (40,60)\r\nzeta: last key\r\n'
 
 e2e_start app tarnwick.log "$E2E_TARNWICK"
 e2e_wait 60 "the tray icon to appear" e2e_tray_has_icon

@@ -78,5 +78,5 @@ e2e_keys Up Return
 e2e_wait_exit "$app" 30 "Exit to end the program"
 [[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" \
-  'alpha: kept: as it was\r\nbr: (680,540)\r\nbr: (1200,900)\r\nmonitors: \r\nmonitors: \r\nname: Mail\r\nname: Chat\r\ntl: (40,60)\r\ntl: (700,400)\r\n'
+  'alpha: kept: as it was\r\nbr: (680,540)\r\nbr: (1200,900)\r\nname: Mail\r\nname: Chat\r\ntl: (40,60)\r\ntl: (700,400)\r\n'
 e2e_log "Tarnwick.cfg keeps Mail, Chat and the unknown key"

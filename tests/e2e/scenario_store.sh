@@ -40,7 +40,7 @@ e2e_wait 10 "the first entry of the popup to preview the stored rectangle" \
   e2e_frame_is shown 120 80 760 560
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nmonitors: (0,0)-(1280,1024) primary\r\nname: Desk left\r\ntl: (120,80)\r\n'
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nname: Desk left\r\ntl: (120,80)\r\n'
 e2e_log "the placement was saved at once"
 
 # A name with "*" stands for many titles: stored from one editor's window under a typed
@@ -56,7 +56,7 @@ e2e_dialog_type "$caption" "* - Editor"
 e2e_wait 10 "the name box to hold the typed pattern" e2e_dialog_item_is "$caption" 1000 "* - Editor"
 e2e_click_dialog_item "$caption" 1
 e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
-stored='br: (760,560)\r\nbr: (800,600)\r\nmonitors: (0,0)-(1280,1024) primary\r\nmonitors: (0,0)-(1280,1024) primary\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
+stored='br: (760,560)\r\nbr: (800,600)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (300,200) (800,600) "* - Editor" (0,0)-(1280,1024) primary\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
 e2e_wait 15 "the pattern to be saved" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_open_target "todo.txt - Editor" 600 500 300 200
 e2e_hover_icon

@@ -21,9 +21,11 @@ stored_all() {
   [[ -s "$file" ]] || { echo "nothing in Tarnwick.cfg yet"; return 1; }
   tr -d '\r' <"$file" | sort >"$E2E_RUN/stored.txt"
   echo "Tarnwick.cfg holds: $(paste -sd'|' "$E2E_RUN/stored.txt")"
-  local here='monitors: (0,0)-(1280,1024) primary'
-  cmp -s "$E2E_RUN/stored.txt" <(printf '%s\n' 'br: (1100,380)' 'br: (500,380)' 'br: (700,800)' "$here" "$here" \
-    "$here" 'name: Mail' 'name: Untitled - Notes' 'name: Untitled - Notes' 'tl: (100,80)' 'tl: (300,500)' \
+  local here='(0,0)-(1280,1024) primary'
+  cmp -s "$E2E_RUN/stored.txt" <(printf '%s\n' 'br: (1100,380)' 'br: (500,380)' 'br: (700,800)' \
+    "monitorsof: (100,80) (500,380) \"Untitled - Notes\" $here" \
+    "monitorsof: (700,80) (1100,380) \"Untitled - Notes\" $here" "monitorsof: (300,500) (700,800) \"Mail\" $here" \
+    'name: Mail' 'name: Untitled - Notes' 'name: Untitled - Notes' 'tl: (100,80)' 'tl: (300,500)' \
     'tl: (700,80)' | sort)
 }
 

@@ -29,7 +29,7 @@ main="80 60 680 500"
 seam="1000 200 1700 700"
 side="1500 150 2100 550"
 stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\n'
-stored+='monitors: \r\nmonitors: \r\nmonitors: (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
+stored+='monitorsof: (1500,150) (2100,550) "Side" (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
 stored+='name: Main\r\nname: Seam\r\nname: Side\r\n'
 stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\n'
 
@@ -149,10 +149,10 @@ store_side() {
   e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$1"
 }
 store_side "Store (1000,200) 700x500"
-two='monitors: (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
-one='monitors: (0,0)-(1280,1024) primary\r\n'
+two='monitorsof: (1500,150) (2100,550) "Side" (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
+one='monitorsof: (1000,200) (1700,700) "Side" (0,0)-(1280,1024) primary\r\n'
 both='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\n'
-both+="monitors: \\r\\nmonitors: \\r\\n$two$one"
+both+="$two$one"
 both+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\n'
 both+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\n'
 e2e_wait 15 "Side to be saved beside the two monitors' Side, without a question" \
@@ -172,7 +172,7 @@ e2e_check "the question to name Side" e2e_dialog_text_has Tarnwick '"Side"'
 e2e_click_dialog_item Tarnwick 7
 e2e_wait 15 "the question to close after No" e2e_dialog_gone Tarnwick
 stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\nbr: (1700,700)\r\n'
-stored+="monitors: \\r\\nmonitors: \\r\\n$two$one$one"
+stored+="$two$one$one"
 stored+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\nname: Side\r\n'
 stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\ntl: (1000,200)\r\n'
 e2e_wait 15 "Side to be stored once more after No" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"

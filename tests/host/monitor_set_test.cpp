@@ -115,10 +115,9 @@ std::vector<std::string> valuesOf(const tarnwick::SettingsTable& table, const ch
     return values;
 }
 
-TEST(MonitorSet, TheLineStandsBesideEachNameAndComesBackAsWritten)
+TEST(MonitorSet, AHandEditedValueComesBackAsWritten)
 {
-    // A file of 1.2: no line at all. Every placement belongs to every set, and the save writes a
-    // blank line for each.
+    // A file of 1.2: no line at all. Every placement belongs to every set, and the save adds none.
     tarnwick::SettingsTable old;
     for (const char* name : {"Mail", "Chat"}) {
         old.add("name", name);
@@ -131,29 +130,36 @@ TEST(MonitorSet, TheLineStandsBesideEachNameAndComesBackAsWritten)
     for (const auto& placement : store)
         EXPECT_EQ(tarnwick::DeskMatch::every, matchDesk(placement.desk, laptop)) << placement.name;
     tarnwick::writePlacements(old, store);
-    EXPECT_EQ((std::vector<std::string>{"", ""}), valuesOf(old, "monitors"));
+    EXPECT_EQ(0u, old.count("monitors") + old.count("monitorsof")) << "nothing to say, no line";
 
-    // Hand-edited: a set in another order, garbage, a blank; then one line fewer than the names.
+    // Hand-edited lines of 1.3: a set in another order, garbage, a blank.
     tarnwick::SettingsTable edited;
     const std::vector<std::string> written = {"(-1680,0)-(0,1050); (0,0)-(1920,1080) primary",
                                               "(0,0)-(-5,99999999999) primary;;", ""};
     for (const std::string& value : written)
         edited.add("monitors", value);
-    for (const char* name : {"Docked", "Garbled", "Blank", "Unlined"})
+    for (const char* name : {"Docked", "Garbled", "Blank"}) {
         edited.add("name", name);
+        edited.add("tl", "(0,0)");
+        edited.add("br", "(10,10)");
+    }
     tarnwick::readPlacements(edited, store);
-    ASSERT_EQ(4u, store.size()) << "no placement is dropped";
+    ASSERT_EQ(3u, store.size()) << "no placement is dropped";
     EXPECT_EQ(tarnwick::DeskMatch::current, matchDesk(store[0].desk, docked));
     EXPECT_EQ(tarnwick::DeskMatch::other, matchDesk(store[1].desk, docked));
     EXPECT_EQ(tarnwick::DeskMatch::other, matchDesk(store[1].desk, laptop));
     EXPECT_EQ(tarnwick::DeskMatch::every, matchDesk(store[2].desk, docked));
-    EXPECT_EQ(tarnwick::DeskMatch::every, matchDesk(store[3].desk, docked)) << "the name without a line";
 
     store.add({"New", {0, 0, 5, 5}, tarnwick::deskOf(laptop)});
     tarnwick::writePlacements(edited, store);
-    EXPECT_EQ((std::vector<std::string>{written[0], written[1], "", "", "(0,0)-(1920,1080) primary"}),
-              valuesOf(edited, "monitors"))
-        << "each value written back as read, one per name";
+    EXPECT_EQ((std::vector<std::string>{"(0,0) (10,10) \"Docked\" " + written[0],
+                                        "(0,0) (10,10) \"Garbled\" " + written[1],
+                                        "(0,0) (5,5) \"New\" (0,0)-(1920,1080) primary"}),
+              valuesOf(edited, "monitorsof"))
+        << "each value written back as read, with the placement it belongs to";
+    tarnwick::readPlacements(edited, store);
+    ASSERT_EQ(4u, store.size());
+    EXPECT_EQ(written[1], store[1].desk.text) << "read again as written";
 }
 
 } // namespace

@@ -1,9 +1,5 @@
-// Several windows of one title against several placements of that name, and the line that marks a
-// placement maximized.
-#include "settings/settings_table.h"
+// Several windows of one title against several placements of that name.
 #include "stores/placement_pairing.h"
-#include "stores/placement_table.h"
-#include "support/settings_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -89,67 +85,6 @@ TEST(PlacementPairing, WindowsShareOutThePlacementsOfTheirOwnNameAndDeskOnly)
     EXPECT_EQ(expected, tarnwick::pairWithPlacements(store, windows, laptop))
         << "Notes pair among 0 and 3 (2 is the docked desk's) with one left over; Mail is alone at its one "
            "placement; Other is untouched; a name with * pairs like any other";
-}
-
-TEST(PlacementTable, TheMaximizedLineIsWrittenOnlyOnceAPlacementIsMaximized)
-{
-    using tarnwick::test::Entries;
-    tarnwick::SettingsTable table;
-    PlacementStore store;
-    store.add({"Editor", {10, 20, 810, 620}});
-    store.add({"Mail", {0, 0, 640, 480}});
-    tarnwick::writePlacements(table, store);
-    EXPECT_EQ(0u, table.count("maximized")) << "a file without maximized windows keeps its lines";
-
-    store.setMaximized(1, true);
-    tarnwick::writePlacements(table, store);
-    const Entries expected = {
-        {"br", "(810,620)"}, {"br", "(640,480)"}, {"maximized", "no"}, {"maximized", "yes"}, {"monitors", ""},
-        {"monitors", ""},    {"name", "Editor"},  {"name", "Mail"},    {"tl", "(10,20)"},    {"tl", "(0,0)"}};
-    EXPECT_EQ(expected, tarnwick::test::entries(table));
-
-    PlacementStore loaded;
-    tarnwick::readPlacements(table, loaded);
-    ASSERT_EQ(2u, loaded.size());
-    EXPECT_FALSE(loaded[0].maximized);
-    EXPECT_TRUE(loaded[1].maximized);
-    EXPECT_EQ(640, loaded[1].rect.right) << "the restored rectangle";
-
-    store.setMaximized(1, false);
-    tarnwick::writePlacements(table, store);
-    EXPECT_EQ(0u, table.count("maximized")) << "the lines go once no placement is maximized";
-}
-
-TEST(PlacementTable, MaximizedLinesThatDoNotLineUpMarkNothingBeyondThemselves)
-{
-    struct Case {
-        const char* what;
-        std::vector<std::string> lines;
-        std::vector<bool> expected; // for three placements
-    };
-    const Case cases[] = {
-        {"a file of an older version", {}, {false, false, false}},
-        {"fewer lines than names", {"no", "YES "}, {false, true, false}},
-        {"more lines than names", {"yes", "no", "no", "yes"}, {true, false, false}},
-        {"values that are not yes or no", {"maybe", "1", ""}, {false, false, false}},
-    };
-    for (const Case& c : cases) {
-        tarnwick::SettingsTable table;
-        for (const char* name : {"A", "B", "C"}) {
-            table.add("name", name);
-            table.add("tl", "(0,0)");
-            table.add("br", "(10,10)");
-        }
-        for (const std::string& line : c.lines)
-            table.add("maximized", line);
-        // A key after "maximized" that a walk past its own lines would read.
-        table.add("menukey", "yes");
-        PlacementStore loaded;
-        tarnwick::readPlacements(table, loaded);
-        ASSERT_EQ(3u, loaded.size()) << c.what;
-        for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(c.expected[i], loaded[i].maximized) << c.what << ", placement " << i;
-    }
 }
 
 } // namespace

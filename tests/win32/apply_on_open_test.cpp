@@ -300,7 +300,7 @@ TEST(ApplyOnOpen, TheItemAndTheFileLineFollowAToggleAndSurviveARestart)
         {"applyonopen: maybe\r\n", false, "applyonopen: maybe\r\n"},
         {"", false, ""},
     };
-    const std::string placement = "br: (0,0)\r\nmonitors: \r\nname: Kept\r\ntl: (0,0)\r\n";
+    const std::string placement = "br: (0,0)\r\nname: Kept\r\ntl: (0,0)\r\n";
     for (const Case& c : cases) {
         startedApp();
         test::writeSettingsFile(c.line + "name: Kept\r\n");

@@ -69,9 +69,8 @@ TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
     EXPECT_EQ((RECT{700, 600, 1000, 800}), state.placements[0].rect) << "the oldest Desk left, replaced";
     EXPECT_EQ((RECT{500, 20, 900, 320}), state.placements[1].rect) << "the younger one stays";
     EXPECT_EQ("Fresh", state.placements[3].name);
-    EXPECT_EQ("br: (1000,800)\r\nbr: (900,320)\r\nbr: (330,240)\r\nbr: (1000,800)\r\n"
-              "monitors: \r\nmonitors: \r\nmonitors: \r\n" +
-                  presentMonitorsLine() +
+    EXPECT_EQ(std::string("br: (1000,800)\r\nbr: (900,320)\r\nbr: (330,240)\r\nbr: (1000,800)\r\n") +
+                  presentMonitorsLine("(700,600) (1000,800)", "Fresh") +
                   "name: Desk left\r\nname: Desk left\r\nname: * - Editor\r\nname: Fresh\r\n"
                   "tl: (700,600)\r\ntl: (500,20)\r\ntl: (30,40)\r\ntl: (700,600)\r\n",
               readBytes("Tarnwick.cfg"));

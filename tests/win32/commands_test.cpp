@@ -128,7 +128,7 @@ TEST(Exit, ACloseRequestWhileThePopupIsOpenClosesItSavesAndEndsTheRun)
     WPARAM code = 99;
     EXPECT_TRUE(quitPosted(&code)) << "the loop is asked to end";
     EXPECT_EQ(0u, code);
-    EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
 }
 
 void setReadOnly(bool readOnly)
@@ -150,8 +150,8 @@ TEST(Saving, StoreAndRemoveSaveAtOnce)
     TestWindow target("Saved", {10, 20, 110, 220});
     state.target = target.handle();
     test::driveNextDialog(DialogAction::ok, "Saved", [&] { dispatchCommand(state, ID_STORE); });
-    const std::string saved =
-        "br: (110,220)\r\n" + test::presentMonitorsLine() + "name: Saved\r\ntl: (10,20)\r\n";
+    const std::string saved = "br: (110,220)\r\n" + test::presentMonitorsLine("(10,20) (110,220)", "Saved") +
+                              "name: Saved\r\ntl: (10,20)\r\n";
     EXPECT_EQ(saved, test::readBytes("Tarnwick.cfg"));
     dispatchCommand(state, ID_REMOVE_BASE + 1); // beyond the list: nothing changes
     EXPECT_EQ(saved, test::readBytes("Tarnwick.cfg"));
@@ -186,7 +186,7 @@ TEST(Saving, AFailedSaveAfterAChangeIsToldAndTheNextChangeSavesEverything)
                                                                [&] { dispatchCommand(state, ID_STORE); });
                                      });
     EXPECT_EQ(0u, boxes.size());
-    EXPECT_EQ("br: (110,220)\r\n" + test::presentMonitorsLine() +
+    EXPECT_EQ("br: (110,220)\r\n" + test::presentMonitorsLine("(10,20) (110,220)", "Second") +
                   "name: Second\r\ntl: (10,20)\r\nuser: note\r\n",
               test::readBytes("Tarnwick.cfg"));
 }
@@ -194,7 +194,7 @@ TEST(Saving, AFailedSaveAfterAChangeIsToldAndTheNextChangeSavesEverything)
 TEST(Saving, AFailedSaveAtExitOffersTryAgainContinueAndCancel)
 {
     const std::string before = "user: note\r\n";
-    const std::string saved = "br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\nuser: note\r\n";
+    const std::string saved = "br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\nuser: note\r\n";
     struct Case {
         const char* what;
         UINT message; // WM_CLOSE, or WM_COMMAND for Exit

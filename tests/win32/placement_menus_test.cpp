@@ -187,7 +187,7 @@ TEST(PlacementList, SaveWritesGroupedLinesAndKeepsOtherKeys)
     state.placements.add(Placement{"Editor", {10, 20, 810, 620}});
     state.placements.add(Placement{"Mail", {0, 0, 640, 480}});
     savePlacements(state);
-    const std::string expected = "br: (810,620)\r\nbr: (640,480)\r\nmonitors: \r\nmonitors: \r\n"
+    const std::string expected = "br: (810,620)\r\nbr: (640,480)\r\n"
                                  "name: Editor\r\nname: Mail\r\n"
                                  "other: kept\r\ntl: (10,20)\r\ntl: (0,0)\r\n";
     EXPECT_EQ(expected, test::readBytes("Tarnwick.cfg"));

@@ -104,7 +104,7 @@ TEST(StartUp, EndOfSessionSavesAndCloseSavesAgainAndEnds)
     HWND window = program.awaitWindow();
     ASSERT_NE(nullptr, window);
     // Written by 1.2 or by hand, without "monitors" lines: both placements belong to every set.
-    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\nmonitors: \r\nmonitors: \r\n"
+    const std::string expected = "br: (1284,1004)\r\nbr: (810,620)\r\n"
                                  "name: Mail\r\nname: Editor\r\n"
                                  "tl: (-4,-4)\r\ntl: (0,0)\r\nzz: other\r\n";
 
@@ -163,9 +163,7 @@ TEST(StartUp, ASettingsFileThatCannotBeReadIsNeverTakenAsEmpty)
             EXPECT_EQ(0u, program.exitCode(patience)) << "exit code after WM_CLOSE";
         }
         // Cancel leaves the file as it was; a run saves it with the placement's blank monitors line.
-        EXPECT_EQ(answer == IDCANCEL
-                      ? file
-                      : "br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n",
+        EXPECT_EQ(answer == IDCANCEL ? file : "br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\nzz: user line\r\n",
                   readBytes(folder.file("Tarnwick.cfg")));
     }
 }
@@ -194,9 +192,9 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     HWND dialog = program.process().findWindow("#32770", "Store (30,40) 300x200");
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    const std::string stored =
-        "br: (330,240)\r\nmonitors: " + tarnwick::monitorSetText(tarnwick::presentMonitors()) +
-        "\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
+    const std::string stored = "br: (330,240)\r\nmonitorsof: (30,40) (330,240) \"Killed after store\" " +
+                               tarnwick::monitorSetText(tarnwick::presentMonitors()) +
+                               "\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
     std::string file;
     waitFor([&] { return (file = readBytes(program.settingsFile())) == stored; }, patience, Pump::none);
     EXPECT_EQ(stored, file) << "saved right after OK";
@@ -274,7 +272,7 @@ TEST(StartUp, ApplyOnOpenSavedOnPutsAWindowThatOpensLaterIntoItsPlacement)
                                      std::to_string(rect.right) + "," + std::to_string(rect.bottom));
     DestroyWindow(window);
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ("applyonopen: yes\r\nbr: (520,400)\r\nmonitors: \r\nname: Opened later\r\ntl: (120,100)\r\n",
+    EXPECT_EQ("applyonopen: yes\r\nbr: (520,400)\r\nname: Opened later\r\ntl: (120,100)\r\n",
               readBytes(program.settingsFile()))
         << "saved with the placement's blank monitors line";
 }
@@ -370,8 +368,7 @@ TEST(CommandLine, ACommandGoesToTheRunningCopyAndNeverStartsOne)
     }
     EXPECT_EQ(STILL_ACTIVE, program.process().exitCode(0)) << "the running copy runs on";
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ("br: (410,320)\r\nmonitors: \r\nname: Desk left\r\ntl: (10,20)\r\n",
-              readBytes(program.settingsFile()));
+    EXPECT_EQ("br: (410,320)\r\nname: Desk left\r\ntl: (10,20)\r\n", readBytes(program.settingsFile()));
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(StoreAll, StoresEveryWindowApplyAllWouldPlaceInOneSave)
     const auto bigAt = state.placements.findNamed("Big");
     ASSERT_TRUE(bigAt);
     EXPECT_TRUE(state.placements[*bigAt].maximized) << "marked maximized";
-    EXPECT_NE(std::string::npos, readBytes("Tarnwick.cfg").find("maximized: yes")) << "saved at once";
+    EXPECT_NE(std::string::npos, readBytes("Tarnwick.cfg").find("\"Big\" yes\r\n")) << "saved at once";
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE + static_cast<UINT>(*bigAt), label, sizeof label,
                    MF_BYCOMMAND);

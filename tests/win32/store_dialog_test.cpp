@@ -100,8 +100,7 @@ TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
         EXPECT_TRUE(quitPosted()) << c.what << ": the run ends";
         ASSERT_EQ(1u, state.placements.size()) << c.what;
         EXPECT_EQ("Kept", state.placements[0].name) << c.what;
-        EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"))
-            << c.what;
+        EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg")) << c.what;
         EXPECT_TRUE(state.storeBoxes.empty()) << c.what;
     }
 
@@ -120,7 +119,7 @@ TEST(StoreDialog, AnUnansweredBoxStoresNothingWhenTheRunEnds)
         }
     });
     dispatchCommand(state, ID_STORE);
-    EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (3,4)\r\nname: Kept\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
     EXPECT_EQ(1u, state.placements.size());
     EXPECT_FALSE(quitPosted());
 }
@@ -250,8 +249,8 @@ TEST(StoreDialog, StoringANameAgainAsksWhetherToReplaceTheStoredPlacement)
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);
     EXPECT_STREQ("Same (50,60) 400x300", label) << "the entry shows the new rectangle";
-    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\n" + test::presentMonitorsLine() +
-                  "monitors: \r\nname: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
+    EXPECT_EQ("br: (450,360)\r\nbr: (2,2)\r\n" + test::presentMonitorsLine("(50,60) (450,360)", "Same") +
+                  "name: Same\r\nname: Other\r\ntl: (50,60)\r\ntl: (1,1)\r\n",
               test::readBytes("Tarnwick.cfg"));
 
     // No: a second placement, as before.
@@ -292,7 +291,7 @@ TEST(StoreDialog, AQuestionLeftOpenWhenTheRunEndsStoresNothing)
     EXPECT_TRUE(quitPosted()) << "the run ends";
     ASSERT_EQ(1u, state.placements.size());
     EXPECT_EQ((RECT{1, 2, 3, 4}), state.placements[0].rect);
-    EXPECT_EQ("br: (3,4)\r\nmonitors: \r\nname: Same\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (3,4)\r\nname: Same\r\ntl: (1,2)\r\n", test::readBytes("Tarnwick.cfg"));
 }
 
 } // namespace

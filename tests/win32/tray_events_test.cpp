@@ -217,8 +217,7 @@ TEST(WindowProc, RoutesSavingClosingMenuAndPaintMessages)
     store(state, "Editor", {10, 20, 810, 620});
 
     EXPECT_EQ(1, SendMessageA(state.window, WM_QUERYENDSESSION, 0, 0));
-    EXPECT_EQ("br: (810,620)\r\nmonitors: \r\nname: Editor\r\ntl: (10,20)\r\n",
-              test::readBytes("Tarnwick.cfg"));
+    EXPECT_EQ("br: (810,620)\r\nname: Editor\r\ntl: (10,20)\r\n", test::readBytes("Tarnwick.cfg"));
     EXPECT_FALSE(quitPosted()) << "the end of a session does not end the loop";
 
     store(state, "Mail", {0, 0, 640, 480});
@@ -227,7 +226,7 @@ TEST(WindowProc, RoutesSavingClosingMenuAndPaintMessages)
     EXPECT_TRUE(quitPosted(&code)) << "WM_CLOSE asks the loop to end";
     EXPECT_EQ(0u, code);
     EXPECT_TRUE(IsWindow(state.window)) << "WM_CLOSE does not destroy the window";
-    EXPECT_EQ("br: (810,620)\r\nbr: (640,480)\r\nmonitors: \r\nmonitors: \r\nname: Editor\r\nname: Mail\r\n"
+    EXPECT_EQ("br: (810,620)\r\nbr: (640,480)\r\nname: Editor\r\nname: Mail\r\n"
               "tl: (10,20)\r\ntl: (0,0)\r\n",
               test::readBytes("Tarnwick.cfg"));
 

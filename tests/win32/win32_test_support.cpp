@@ -269,9 +269,9 @@ AppState& startedApp()
     return state;
 }
 
-std::string presentMonitorsLine()
+std::string presentMonitorsLine(const std::string& corners, const std::string& name)
 {
-    return "monitors: " + monitorSetText(presentMonitors()) + "\r\n";
+    return "monitorsof: " + corners + " \"" + name + "\" " + monitorSetText(presentMonitors()) + "\r\n";
 }
 
 COLORREF screenPixel(int x, int y)

@@ -141,8 +141,9 @@ void writeSettingsFile(const std::string& bytes);
 // is the current folder, and reset to no placements, no target and an empty name.
 AppState& startedApp();
 
-// The "monitors" line a Store writes into the settings file: the monitors Wine has.
-std::string presentMonitorsLine();
+// The line of the monitor set a Store writes into the settings file for the placement of
+// `corners` ("(10,20) (810,620)") and `name` (without quotes in it): the monitors Wine has.
+std::string presentMonitorsLine(const std::string& corners, const std::string& name);
 
 // Pixel colour of the screen.
 COLORREF screenPixel(int x, int y);
