@@ -144,8 +144,7 @@ StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
     bool replace = mode == StoreAllMode::replace;
     if (!replace) {
         const std::vector<std::size_t> seats = seatsOf(state, windows);
-        if (std::find_if(seats.begin(), seats.end(), [](std::size_t seat) { return seat != unpaired; }) !=
-            seats.end()) {
+        if (std::any_of(seats.begin(), seats.end(), [](std::size_t seat) { return seat != unpaired; })) {
             const int answer = askToReplaceAll(windows, seats);
             // A question left open when the run ends stores nothing, as a Store box does.
             if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
