@@ -3,8 +3,8 @@
 // the front. A new window is watched while it settles (settling_watch.h) and placed once it is
 // ready, and once more if its program moves it off or renames it to a title of another
 // placement; after that, and for a window that was not watched, once while it lives. Windows
-// that open minimized or maximized, and those already open when the option is turned on, are
-// left alone.
+// that open minimized, or maximized where their placement is not a maximized window's, and those
+// already open when the option is turned on, are left alone.
 #pragma once
 
 #include "app/owners.h"

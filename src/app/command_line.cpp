@@ -13,10 +13,42 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Splits the command line into words: blanks separate them outside quotes; a quote opens or closes
-// quoted text and is not part of the word, and "" inside quotes is one quote. A word of nothing
-// but quotes ("") is an empty word.
-std::vector<std::string> splitWords(std::string_view line)
+// A quote at `at` that no backslash escapes: it opens or closes quoted text, and inside quotes ""
+// is one quote in the word. Returns where the word goes on.
+std::size_t takeQuote(std::string_view line, std::size_t at, std::string& word, bool& quoted)
+{
+    if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
+        word += '"';
+        return at + 2;
+    }
+    quoted = !quoted;
+    return at + 1;
+}
+
+// The run of backslashes at `at`: plain backslashes, unless a quote follows them (see
+// commandLineWords). Returns where the word goes on.
+std::size_t takeBackslashes(std::string_view line, std::size_t at, std::string& word, bool& quoted)
+{
+    std::size_t count = 0;
+    while (at < line.size() && line[at] == '\\') {
+        ++count;
+        ++at;
+    }
+    if (at == line.size() || line[at] != '"') {
+        word.append(count, '\\');
+        return at;
+    }
+    word.append(count / 2, '\\');
+    if (count % 2 == 1) {
+        word += '"'; // escaped: a quote in the word
+        return at + 1;
+    }
+    return takeQuote(line, at, word, quoted);
+}
+
+} // namespace
+
+std::vector<std::string> commandLineWords(std::string_view line)
 {
     std::vector<std::string> words;
     std::size_t at = 0;
@@ -27,19 +59,19 @@ std::vector<std::string> splitWords(std::string_view line)
             return words;
         std::string word;
         bool quoted = false;
-        for (; at < line.size() && (quoted || !isBlank(line[at])); ++at) {
-            if (line[at] != '"') {
-                word += line[at];
-            } else if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
-                word += '"';
-                ++at;
-            } else {
-                quoted = !quoted;
-            }
+        while (at < line.size() && (quoted || !isBlank(line[at]))) {
+            if (line[at] == '\\')
+                at = takeBackslashes(line, at, word, quoted);
+            else if (line[at] == '"')
+                at = takeQuote(line, at, word, quoted);
+            else
+                word += line[at++];
         }
         words.push_back(std::move(word));
     }
 }
+
+namespace {
 
 char lowerAscii(char c)
 {
@@ -107,7 +139,7 @@ constexpr std::intptr_t answerBase = 0x54570000;
 
 ParsedCommandLine parseCommandLine(std::string_view line)
 {
-    const std::vector<std::string> words = splitWords(line);
+    const std::vector<std::string> words = commandLineWords(line);
     ParsedCommandLine parsed;
     if (words.empty())
         return parsed;
@@ -120,11 +152,22 @@ ParsedCommandLine parseCommandLine(std::string_view line)
     }
     const auto word = std::find_if(std::begin(commandWords), std::end(commandWords),
                                    [&](const CommandWord& w) { return name == w.name; });
-    if (word == std::end(commandWords) || words.size() != (takesName(word->kind) ? 2u : 1u))
+    if (word == std::end(commandWords))
+        return parsed;
+    const bool named = takesName(word->kind);
+    if (named && words.size() == 1) {
+        parsed.fault = LineFault::nameMissing;
+        return parsed;
+    }
+    if (words.size() != (named ? 2u : 1u))
         return parsed;
     Command command{word->kind, {}};
-    if (takesName(command.kind)) {
+    if (named) {
         command.name = placementName(words[1]);
+        if (command.name.empty())
+            parsed.fault = LineFault::nameMissing;
+        else if (command.name.size() > commandNameLimit)
+            parsed.fault = LineFault::nameTooLong;
         if (!isCarriedName(command.name))
             return parsed;
     }
@@ -133,14 +176,32 @@ ParsedCommandLine parseCommandLine(std::string_view line)
     return parsed;
 }
 
-std::string commandLineHelp(std::string_view wrongLine)
+namespace {
+
+// What the box says above the list about a command line it cannot carry out.
+std::string lineFaultText(std::string_view wrongLine, LineFault fault)
 {
-    std::string text;
-    if (!wrongLine.empty()) {
-        constexpr std::size_t shown = 200;
-        text = "Tarnwick does not know this command line:\r\n" + std::string(wrongLine.substr(0, shown)) +
-               (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
+    constexpr std::size_t shown = 200;
+    const std::string line =
+        std::string(wrongLine.substr(0, shown)) + (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
+    switch (fault) {
+    case LineFault::nameMissing:
+        return "The name is missing: /apply and /store need the name of a placement after them.\r\n" + line;
+    case LineFault::nameTooLong:
+        return "The name is too long: a name is at most " + std::to_string(commandNameLimit) +
+               " bytes (as many letters of a Western language, fewer where letters take two bytes).\r\n" +
+               line;
+    case LineFault::unknown:
+        break;
     }
+    return "Tarnwick does not know this command line:\r\n" + line;
+}
+
+} // namespace
+
+std::string commandLineHelp(std::string_view wrongLine, LineFault fault)
+{
+    const std::string text = wrongLine.empty() ? std::string() : lineFaultText(wrongLine, fault);
     // Without tabs: a message box's tab stops do not line up a proportional font's columns.
     return text + "Tarnwick.exe with a command has the running Tarnwick carry it out:\r\n"
                   "\r\n"
@@ -151,15 +212,19 @@ std::string commandLineHelp(std::string_view wrongLine)
                   "/? - this list\r\n"
                   "\r\n"
                   "A stored NAME is replaced without a question. Put a NAME with blanks in quotes: "
-                  "/apply \"Desk left\". A command may start with - too, in any case.\r\n"
+                  "/apply \"Desk left\"; a quote in a NAME is \\\". A command may start with - too, in any "
+                  "case.\r\n"
                   "\r\n"
                   "Exit codes:\r\n"
-                  "0 - done\r\n"
-                  "1 - nothing to do (no such placement or window)\r\n"
+                  "0 - done (for /applyall: every window with a placement is in it)\r\n"
+                  "1 - nothing to do (no such placement, no window in front, no window with a placement)\r\n"
                   "2 - already running (a start without a command)\r\n"
                   "3 - no Tarnwick is running: nothing is done\r\n"
                   "4 - the command line is wrong: this list is shown\r\n"
-                  "5 - busy: Tarnwick's menu or a box of it is open";
+                  "5 - busy: Tarnwick's menu or a box of it is open; nothing is done\r\n"
+                  "6 - done but not saved: Tarnwick.cfg could not be written (Tarnwick says why)\r\n"
+                  "7 - done in part: Store all left windows out, as 1,000 placements are stored\r\n"
+                  "8 - Tarnwick does not respond: the command may not be carried out";
 }
 
 std::vector<unsigned char> encodeCommandRecord(const Command& command)
@@ -198,7 +263,7 @@ std::intptr_t commandAnswer(CommandExit code)
 
 std::optional<CommandExit> answeredExit(std::intptr_t answer)
 {
-    for (CommandExit code : {commandDone, commandNothingToDo, commandBusy}) {
+    for (CommandExit code : {commandDone, commandNothingToDo, commandBusy, commandNotSaved, commandInPart}) {
         if (answer == commandAnswer(code))
             return code;
     }

@@ -22,6 +22,9 @@ enum CommandExit : int {
     commandNoTarnwick = 3,     // no copy to carry the command out
     commandWrong = 4,          // the command line is not a command; the list of commands is shown
     commandBusy = 5,           // the running copy's popup or one of its boxes is open
+    commandNotSaved = 6,       // carried out, but Tarnwick.cfg could not be written
+    commandInPart = 7,         // Store all left windows out for want of room
+    commandNotAnswering = 8,   // the running copy does not respond
 };
 
 enum class RemoteCommand : std::uint32_t {
@@ -39,22 +42,37 @@ struct Command {
 // A name is at most as long as the part of a title that is compared.
 inline constexpr std::size_t commandNameLimit = 127;
 
+// What is wrong with a command line that is not a command.
+enum class LineFault {
+    unknown,     // not a command, or a word too many
+    nameMissing, // /apply or /store without a name, or with one of blanks only
+    nameTooLong, // a name of more than commandNameLimit bytes
+};
+
 // What the command line asks for.
 struct ParsedCommandLine {
     enum Outcome { plainStart, showHelp, wrongLine, carryOut } outcome = plainStart;
-    Command command; // when `outcome` is carryOut
+    Command command;                      // when `outcome` is carryOut
+    LineFault fault = LineFault::unknown; // when `outcome` is wrongLine
 };
 
-// Reads the command line after the program's name, as WinMain gets it. Words are separated by
-// blanks; a word in double quotes may hold blanks, and "" inside quotes stands for one quote. The
-// command is the first word, "/" or "-" and its name in any case; a name is the one word after
-// it, taken as Store takes a name (no blanks at its ends, line breaks as spaces). An empty line
-// is a plain start.
+// The words of a command line as the C runtime of Windows splits it into a program's argv (the
+// rules of the runtimes since Visual C++ 2008, which Microsoft documents): blanks separate words outside
+// double quotes; a quote opens or closes quoted text and is not part of the word; inside quotes "" is one
+// quote; backslashes are themselves unless a quote follows them, when each pair of them is one backslash and
+// an odd one left over makes the quote a plain character: \" is a quote in the word, \\" a backslash and a
+// quote that opens or closes.
+std::vector<std::string> commandLineWords(std::string_view line);
+
+// Reads the command line after the program's name, as WinMain gets it, split by
+// commandLineWords. The command is the first word, "/" or "-" and its name in any case; a name is
+// the one word after it, taken as Store takes a name (no blanks at its ends, line breaks as
+// spaces). An empty line is a plain start.
 ParsedCommandLine parseCommandLine(std::string_view line);
 
 // The text of the "/?" box; `wrongLine`, when not empty, is the command line that was not
-// understood, named above the list.
-std::string commandLineHelp(std::string_view wrongLine = {});
+// understood, named above the list with what is wrong with it.
+std::string commandLineHelp(std::string_view wrongLine = {}, LineFault fault = LineFault::unknown);
 
 // WM_COPYDATA's dwData for a command record: anything else is not a command.
 inline constexpr std::uintptr_t commandRecordTag = 0x434B5754; // "TWKC"
@@ -72,8 +90,8 @@ std::vector<unsigned char> encodeCommandRecord(const Command& command);
 std::optional<Command> decodeCommandRecord(std::uintptr_t tag, const void* data, std::size_t size);
 
 // The running copy's answer to a command: a value no window procedure gives by chance (not 0, as
-// the default handling and a copy without commands answer), carrying one of done, nothing to do
-// and busy.
+// the default handling and a copy without commands answer), carrying one of done, nothing to do,
+// busy, not saved and done in part.
 std::intptr_t commandAnswer(CommandExit code);
 
 // The exit code an answer carries, or nothing when the value is no answer to a command.

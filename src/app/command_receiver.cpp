@@ -62,10 +62,19 @@ CommandExit applyNamed(AppState& state, const std::string& name)
     return commandDone;
 }
 
+// The answer to a command that changed the placements, given once its one save is done, so that
+// a script finds the file written when it has its code; only then the box about a failed save.
+CommandExit answerAfterSave(const SettingsFileResult& saved, CommandExit done)
+{
+    const CommandExit exit = saved ? done : commandNotSaved;
+    ReplyMessage(commandAnswer(exit));
+    return exit;
+}
+
 // The window in front is stored under `name`: the placement of that name that a Store would ask
-// about (of the current monitor set, or of every set) gets its rectangle in place, without the Store box's
-// question (a script cannot answer one), or a new placement is added. Then saved as a Store saves; the sender
-// has its answer before a box about a failed save could hold it up.
+// about (of the current monitor set, or of every set) gets its rectangle in place, without the
+// Store box's question (a script cannot answer one), or a new placement is added. Then saved as a
+// Store saves.
 CommandExit storeNamed(AppState& state, std::string name)
 {
     if (!captureTargetForKey(state))
@@ -79,19 +88,24 @@ CommandExit storeNamed(AppState& state, std::string name)
                        Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized});
     else
         return nothingToDo();
-    ReplyMessage(commandAnswer(commandDone));
-    saveAfterChange(state);
-    return commandDone;
+    const SettingsFileResult saved = savePlacements(state);
+    const CommandExit exit = answerAfterSave(saved, commandDone);
+    if (!saved)
+        tellFailedSave(saved);
+    return exit;
 }
 
 // Store all without its question (a script cannot answer one): the placements of the windows'
-// names are replaced in place. The sender has its answer before the save, as for a Store.
+// names are replaced in place. Done only in part when windows were left out for want of room.
 CommandExit storeEveryWindow(AppState& state)
 {
     const StoredDesk desk = storeDeskWindows(state, StoreAllMode::replace);
-    const CommandExit exit = desk.stored > 0 ? commandDone : commandNothingToDo;
-    ReplyMessage(commandAnswer(exit));
-    finishStoreAll(state, desk);
+    const CommandExit done = desk.leftOut > 0  ? commandInPart
+                             : desk.stored > 0 ? commandDone
+                                               : commandNothingToDo;
+    const SettingsFileResult saved = saveStoredDesk(state, desk);
+    const CommandExit exit = answerAfterSave(saved, done);
+    tellAboutStoredDesk(desk, saved);
     return exit;
 }
 

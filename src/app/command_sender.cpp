@@ -4,43 +4,16 @@
 #include "app/single_instance.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-PSID sidOf(std::vector<unsigned char>& user)
+void showCommandList(std::string_view wrongLine, LineFault fault = LineFault::unknown)
 {
-    return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
-}
-
-DWORD sessionOf(DWORD process)
-{
-    DWORD session = 0;
-    return ProcessIdToSessionId(process, &session) ? session : static_cast<DWORD>(-1);
-}
-
-// Any program of the session can press Tarnwick's keys already; a command goes no further than
-// that: only to a copy of the same user in the same session, never to another user's.
-bool isOwnUsersCopy(HWND window)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    const DWORD ourSession = sessionOf(GetCurrentProcessId());
-    if (!process || ourSession == static_cast<DWORD>(-1) || sessionOf(process) != ourSession)
-        return false;
-    const OwnedHandle theirs(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-    if (!theirs)
-        return false;
-    std::vector<unsigned char> them = processUser(theirs.get());
-    std::vector<unsigned char> us = processUser(GetCurrentProcess());
-    return !them.empty() && !us.empty() && EqualSid(sidOf(them), sidOf(us));
-}
-
-void showCommandList(std::string_view wrongLine)
-{
-    MessageBoxA(nullptr, commandLineHelp(wrongLine).c_str(), "Tarnwick",
+    MessageBoxA(nullptr, commandLineHelp(wrongLine, fault).c_str(), "Tarnwick",
                 MB_OK | MB_SETFOREGROUND | (wrongLine.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
@@ -52,33 +25,63 @@ std::string_view withoutBlankEnds(std::string_view line)
     return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
-} // namespace
+// A command on its way to the running copy, and what came back.
+struct Delivery {
+    HWND window = nullptr;
+    std::vector<unsigned char> record; // encodeCommandRecord
+    COPYDATASTRUCT data{};
+    bool sent = false;
+    DWORD error = 0;
+    DWORD_PTR answer = 0;
+};
 
-HWND findRunningCopy(const char* windowClass)
+// How often the sender looks whether the running copy still responds while it waits.
+constexpr DWORD hungCheckMilliseconds = 100;
+
+DWORD WINAPI deliver(void* parameter)
 {
-    for (HWND window = FindWindowExA(nullptr, nullptr, windowClass, nullptr); window;
-         window = FindWindowExA(nullptr, window, windowClass, nullptr)) {
-        if (isOwnUsersCopy(window))
-            return window;
-    }
-    return nullptr;
+    Delivery& delivery = *static_cast<Delivery*>(parameter);
+    SetLastError(0);
+    // A copy that does not respond already is not waited for at all; one that stops responding
+    // while it works is given up by the watching thread.
+    delivery.sent =
+        SendMessageTimeoutA(delivery.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&delivery.data),
+                            SMTO_ABORTIFHUNG | SMTO_NOTIMEOUTIFNOTHUNG, INFINITE, &delivery.answer) != 0;
+    delivery.error = delivery.sent ? 0 : GetLastError();
+    return 0;
 }
+
+} // namespace
 
 int sendCommand(HWND window, const Command& command)
 {
-    std::vector<unsigned char> record = encodeCommandRecord(command);
-    COPYDATASTRUCT data{commandRecordTag, static_cast<DWORD>(record.size()), record.data()};
     // The user started this run, so it may bring a window to the front; an apply in the running
     // copy does so, as its popup's entry does.
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     AllowSetForegroundWindow(process);
-    DWORD_PTR answer = 0;
-    SetLastError(0);
-    if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                             commandAnswerMilliseconds, &answer))
-        return GetLastError() == ERROR_TIMEOUT ? commandBusy : commandNoTarnwick;
-    return answeredExit(static_cast<std::intptr_t>(answer)).value_or(commandNoTarnwick);
+    // Sent from a thread of its own while this one watches the running copy: Wine keeps no
+    // SMTO_NOTIMEOUTIFNOTHUNG, and the thread may be left blocked when the run ends.
+    auto delivery = std::make_unique<Delivery>();
+    delivery->window = window;
+    delivery->record = encodeCommandRecord(command);
+    delivery->data = COPYDATASTRUCT{commandRecordTag, static_cast<DWORD>(delivery->record.size()),
+                                    delivery->record.data()};
+    const OwnedHandle sender(CreateThread(nullptr, 0, deliver, delivery.get(), 0, nullptr));
+    if (!sender) {
+        deliver(delivery.get());
+    } else {
+        while (WaitForSingleObject(sender.get(), hungCheckMilliseconds) == WAIT_TIMEOUT) {
+            if (IsHungAppWindow(window)) {
+                // The record stays with the blocked thread, which the end of the run ends.
+                delivery.release();
+                return commandNotAnswering;
+            }
+        }
+    }
+    if (!delivery->sent)
+        return delivery->error == ERROR_TIMEOUT ? commandNotAnswering : commandNoTarnwick;
+    return answeredExit(static_cast<std::intptr_t>(delivery->answer)).value_or(commandNoTarnwick);
 }
 
 int runCommandLine(const ParsedCommandLine& parsed, std::string_view line, const char* windowClass)
@@ -88,7 +91,7 @@ int runCommandLine(const ParsedCommandLine& parsed, std::string_view line, const
         return commandDone;
     }
     if (parsed.outcome != ParsedCommandLine::carryOut) {
-        showCommandList(withoutBlankEnds(line));
+        showCommandList(withoutBlankEnds(line), parsed.fault);
         return commandWrong;
     }
     HWND running = findRunningCopy(windowClass);

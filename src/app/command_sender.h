@@ -11,16 +11,11 @@
 
 namespace tarnwick {
 
-// How long the sender waits for the running copy's answer.
-inline constexpr UINT commandAnswerMilliseconds = 5000;
-
-// The hidden window (of class `windowClass`) of a running copy of this user in this logon
-// session, or null. Copies of other users, such as one started with "Run as", are passed over.
-HWND findRunningCopy(const char* windowClass);
-
-// Sends `command` to the running copy's window and waits for its answer, a bounded time and not
-// at all for a hung copy. Returns the exit code: the answer's; busy when none came in time; no
-// Tarnwick when the window is gone or answered as a copy without commands does.
+// Sends `command` to the running copy's window and waits for its answer as long as that copy
+// responds: the system takes a thread that has not looked at its messages for five seconds as
+// not responding. Returns the exit code: the answer's; not answering for a copy that does not
+// respond, or stops responding before it answers; no Tarnwick when the window is gone or answered
+// as a copy without commands does.
 int sendCommand(HWND window, const Command& command);
 
 // A run whose command line is not a plain start: the "Tarnwick" box with the list of commands for

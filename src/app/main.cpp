@@ -232,7 +232,7 @@ int runTarnwick(HINSTANCE program, const char* commandLine)
     const ParsedCommandLine parsed = parseCommandLine(commandLine ? commandLine : "");
     if (parsed.outcome != ParsedCommandLine::plainStart)
         return runCommandLine(parsed, commandLine, windowClassName);
-    const InstanceClaim instance = claimSingleInstance();
+    const InstanceClaim instance = claimSingleInstance(windowClassName);
     if (instance.alreadyRunning)
         return exitAlreadyRunning;
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));

@@ -15,6 +15,17 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
+// A private namespace, closed (and gone once no process holds it) when it goes.
+struct NamespaceCloser {
+    void operator()(HANDLE space) const { ClosePrivateNamespace(space, 0); }
+};
+using OwnedNamespace = std::unique_ptr<void, NamespaceCloser>;
+
+struct BoundaryDeleter {
+    void operator()(HANDLE boundary) const { DeleteBoundaryDescriptor(boundary); }
+};
+using OwnedBoundary = std::unique_ptr<void, BoundaryDeleter>;
+
 struct RegionDeleter {
     void operator()(HRGN region) const { DeleteObject(region); }
 };

@@ -196,6 +196,12 @@ void replacePlacementRect(AppState& state, int position, const RECT& rect, bool 
         return;
     state.placements.setRect(static_cast<std::size_t>(position), rect);
     state.placements.setMaximized(static_cast<std::size_t>(position), maximized);
+    // What is stored now belongs to the monitors present: a placement of every set (one of an older
+    // version) is tied to them, so that storing its name on other monitors later adds a placement
+    // beside it instead of taking this one away from these monitors.
+    const PlacementDesk& desk = state.placements[static_cast<std::size_t>(position)].desk;
+    if (matchDesk(desk, state.monitors) == DeskMatch::every)
+        state.placements.setDesk(static_cast<std::size_t>(position), deskOf(state.monitors));
     if (!hasEntries(position))
         return;
     const std::string label =

@@ -42,7 +42,7 @@ void regroupPlacementEntries(AppState& state);
 void storePlacement(AppState& state, Placement placement);
 
 // Gives the placement at `position` the rectangle `rect` and whether it is maximized, in place, and
-// its entries the new label.
+// its entries the new label. A placement of every set now belongs to the current monitor set.
 void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized);
 
 // Deletes the placement at `position` and its entries and renumbers the entries after it. A

@@ -125,14 +125,19 @@ bool isMaximizedInPlacement(HWND window, const Placement& placement)
                MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
 }
 
-void saveAfterChange(AppState& state)
+SettingsFileResult saveAfterChange(AppState& state)
 {
     SettingsFileResult saved = savePlacements(state);
     if (!saved)
-        showFileWarning(failedSaveText, settingsFileName, saved.error,
-                        "They are kept while Tarnwick runs and saved again at your next change and when you "
-                        "exit.",
-                        MB_OK);
+        tellFailedSave(saved);
+    return saved;
+}
+
+void tellFailedSave(const SettingsFileResult& saved)
+{
+    showFileWarning(
+        failedSaveText, settingsFileName, saved.error,
+        "They are kept while Tarnwick runs and saved again at your next change and when you exit.", MB_OK);
 }
 
 bool applyByName(AppState& state)

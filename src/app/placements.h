@@ -64,8 +64,13 @@ bool mayTakePlacement(HWND window, const Placement& placement);
 bool isMaximizedInPlacement(HWND window, const Placement& placement);
 
 // Saves at once after a change, so that nothing is lost if Tarnwick is ended. A failure is told;
-// the placements stay in memory and are saved again at the next change and at Exit.
-void saveAfterChange(AppState& state);
+// the placements stay in memory and are saved again at the next change and at Exit. Returns the
+// save's result.
+SettingsFileResult saveAfterChange(AppState& state);
+
+// The warning after a change that could not be saved, as saveAfterChange shows it: for a caller
+// that must answer someone between the save and the box.
+void tellFailedSave(const SettingsFileResult& saved);
 
 // The start of the warning when the placements could not be saved.
 inline constexpr const char* failedSaveText = "Tarnwick could not save your placements to";

@@ -47,14 +47,15 @@ std::vector<DeskWindow> deskWindows()
     return windows;
 }
 
-// Which windows have a placement of their name already.
-std::vector<bool> storedAlready(const AppState& state, const std::vector<DeskWindow>& windows)
+// The placement of its name each window would take, paired by nearness as Apply all pairs them;
+// unpaired for a window without one, or beyond the count of its name's placements: a new one.
+std::vector<std::size_t> seatsOf(const AppState& state, const std::vector<DeskWindow>& windows)
 {
-    std::vector<bool> stored;
-    stored.reserve(windows.size());
+    std::vector<NamedWindow> named;
+    named.reserve(windows.size());
     for (const DeskWindow& window : windows)
-        stored.push_back(findNamedOnDesk(state.placements, window.name, state.monitors).has_value());
-    return stored;
+        named.push_back({window.name, window.rect});
+    return pairWithPlacements(state.placements, named, state.monitors);
 }
 
 constexpr std::size_t namesInQuestion = 3;
@@ -64,13 +65,13 @@ std::string quoted(const std::string& name)
     return "\"" + name + "\"";
 }
 
-// One question for every window whose name has a placement: how many, and the first few names.
-int askToReplaceAll(const std::vector<DeskWindow>& windows, const std::vector<bool>& stored)
+// One question for every window that has a placement: how many, and the first few names.
+int askToReplaceAll(const std::vector<DeskWindow>& windows, const std::vector<std::size_t>& seats)
 {
     std::size_t count = 0;
     std::vector<const std::string*> names;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (!stored[i])
+        if (seats[i] == unpaired)
             continue;
         ++count;
         bool listed = false;
@@ -116,14 +117,19 @@ bool hasRoom(const AppState& state)
 std::size_t storeAll(AppState& state, StoreAllMode mode)
 {
     const StoredDesk desk = storeDeskWindows(state, mode);
-    finishStoreAll(state, desk);
+    tellAboutStoredDesk(desk, saveStoredDesk(state, desk));
     return desk.stored;
 }
 
-void finishStoreAll(AppState& state, const StoredDesk& desk)
+SettingsFileResult saveStoredDesk(AppState& state, const StoredDesk& desk)
 {
-    if (desk.stored > 0)
-        saveAfterChange(state);
+    return desk.stored > 0 ? savePlacements(state) : SettingsFileResult{true, 0};
+}
+
+void tellAboutStoredDesk(const StoredDesk& desk, const SettingsFileResult& saved)
+{
+    if (!saved)
+        tellFailedSave(saved);
     if (desk.leftOut > 0)
         tellLeftOut(desk.stored, desk.leftOut);
 }
@@ -137,29 +143,23 @@ StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
     }
     bool replace = mode == StoreAllMode::replace;
     if (!replace) {
-        const std::vector<bool> stored = storedAlready(state, windows);
-        if (std::find(stored.begin(), stored.end(), true) != stored.end()) {
-            const int answer = askToReplaceAll(windows, stored);
+        const std::vector<std::size_t> seats = seatsOf(state, windows);
+        if (std::any_of(seats.begin(), seats.end(), [](std::size_t seat) { return seat != unpaired; })) {
+            const int answer = askToReplaceAll(windows, seats);
             // A question left open when the run ends stores nothing, as a Store box does.
             if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
                 return {};
             replace = answer == IDYES;
         }
     }
-    // Looked at again after the question: the list may have changed while it was open.
-    const std::vector<bool> stored = storedAlready(state, windows);
-    std::vector<NamedWindow> named;
-    named.reserve(windows.size());
-    for (const DeskWindow& window : windows)
-        named.push_back({window.name, window.rect});
-    const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
-
+    // Paired again after the question: the list may have changed while it was open.
+    const std::vector<std::size_t> seats = seatsOf(state, windows);
     StoredDesk desk;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const DeskWindow& window = windows[i];
-        if (stored[i] && !replace)
-            continue;
         if (seats[i] != unpaired) {
+            if (!replace)
+                continue;
             replacePlacementRect(state, static_cast<int>(seats[i]), window.rect, window.maximized);
             ++desk.stored;
         } else if (!hasRoom(state)) {

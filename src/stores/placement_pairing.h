@@ -1,7 +1,8 @@
 // Several windows of one title and several placements of that name: which window goes where.
 // Each window goes to the nearest placement that no nearer window has taken, so that no two
-// windows share a placement while another stays empty; windows beyond the placements' count go
-// to the first. Worked out per name, so the cost grows with the windows and placements of one
+// windows share a placement while another stays empty; windows beyond the placements' count are
+// left unpaired, for the caller to decide (Apply all sends them to the first placement, Store all
+// stores them as new ones). Worked out per name, so the cost grows with the windows and placements of one
 // name, not with the whole list.
 #pragma once
 

@@ -130,6 +130,12 @@ void PlacementStore::setMaximized(std::size_t position, bool maximized)
         placements_[position].maximized = maximized;
 }
 
+void PlacementStore::setDesk(std::size_t position, PlacementDesk desk)
+{
+    if (position < placements_.size())
+        placements_[position].desk = std::move(desk);
+}
+
 std::vector<std::size_t> PlacementStore::positionsNamed(std::string_view name) const
 {
     auto found = named_.find(placementName(name));

@@ -96,6 +96,7 @@ public:
     // Gives the placement at `position` another rectangle, keeping its name and place.
     void setRect(std::size_t position, const PlacementRect& rect);
     void setMaximized(std::size_t position, bool maximized);
+    void setDesk(std::size_t position, PlacementDesk desk);
 
     void clear();
     void reserve(std::size_t count) { placements_.reserve(count); }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command line: with no Tarnwick running a command ends with 3 and shows no icon; "/?" and a
-# wrong command show the list of commands in a "Tarnwick" box (0, then 4). With Tarnwick running,
-# /applyall and /apply NAME move windows of another program, /store NAME stores the window in
-# front and replaces a placement of that name in place without a question, each ending with its
-# code; a command while the popup is open is answered busy.
+# wrong command show the list of commands in a "Tarnwick" box (0, then 4), saying a missing name
+# is missing. With Tarnwick running, /applyall and /apply NAME move windows of another program,
+# /store NAME stores the window in front and replaces a placement of that name in place without a
+# question, each ending with its code, and a name passed with \" keeps its quotes; a command while
+# the popup is open is answered busy.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -48,6 +49,7 @@ e2e_check "no Tarnwick window after a command with no Tarnwick running" e2e_wind
 e2e_file_absent "$E2E_RUN/Tarnwick.cfg" >/dev/null || e2e_fail "a command with no Tarnwick running made Tarnwick.cfg"
 box_command 0 "/apply NAME" "/?"
 box_command 4 "does not know this command line" /aply Editor
+box_command 4 "The name is missing" /apply
 
 printf '%s\r\n' 'br: (500,400)' 'br: (1100,500)' 'br: (640,480)' \
   'name: Report - Editor' 'name: * - Viewer' 'name: Desk left' \
@@ -73,8 +75,14 @@ moved_away "a.png - Viewer" 50 60 400 300
 run_command 0 /store "Desk left"
 e2e_check "no question was asked" e2e_dialog_gone Tarnwick
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" \
-  'br: (500,400)\r\nbr: (1100,500)\r\nbr: (450,360)\r\nbr: (1100,600)\r\nmonitorsof: (700,300) (1100,600) "Desk right" (0,0)-(1280,1024) primary\r\nname: Report - Editor\r\nname: * - Viewer\r\nname: Desk left\r\nname: Desk right\r\ntl: (100,80)\r\ntl: (600,100)\r\ntl: (50,60)\r\ntl: (700,300)\r\n'
+  'br: (500,400)\r\nbr: (1100,500)\r\nbr: (450,360)\r\nbr: (1100,600)\r\nmonitorsof: (50,60) (450,360) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (700,300) (1100,600) "Desk right" (0,0)-(1280,1024) primary\r\nname: Report - Editor\r\nname: * - Viewer\r\nname: Desk left\r\nname: Desk right\r\ntl: (100,80)\r\ntl: (600,100)\r\ntl: (50,60)\r\ntl: (700,300)\r\n'
 e2e_log "/store added \"Desk right\" and replaced \"Desk left\" in place, saved at once"
+
+# A quote in a name, passed as a program passes it: Wine writes the argument as "Say \"hi\" now".
+run_command 0 /store 'Say "hi" now'
+grep -q '^name: Say "hi" now' "$E2E_RUN/Tarnwick.cfg" ||
+  e2e_fail "Tarnwick.cfg does not hold the name with its quotes: $(grep '^name' "$E2E_RUN/Tarnwick.cfg")"
+e2e_log "/store kept the quotes of a name passed with \\\""
 
 # While the popup is open, a command changes nothing and is answered busy.
 moved_away "Report - Editor" 300 600 300 200

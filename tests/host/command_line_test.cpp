@@ -44,12 +44,15 @@ TEST(CommandLine, ReadsEachCommandWithItsName)
         {"/apply \"  padded \t\"", command, apply, "padded"},    // taken as Store takes a name
         {"/apply \"* - Viewer\"", command, apply, "* - Viewer"}, // a pattern's own name
         {"/apply \"C:\\dir\\ - Explorer\"", command, apply, "C:\\dir\\ - Explorer"}, // backslashes stay
-        {"/apply -x", command, apply, "-x"}, // any second word is the name
+        {"/store \"Say \\\"hi\\\" now\"", command, store, "Say \"hi\" now"}, // \" as scripts pass a quote
+        {"/store Say\\\"hi\\\"", command, store, "Say\"hi\""},               // outside quotes too
+        {"/apply -x", command, apply, "-x"},                                 // any second word is the name
         {"/apply \"" + longestName + "\"", command, apply, longestName},
         {"/?", help, all, ""},
         {"-?", help, all, ""},
         {"/? more", wrong, all, ""},
         {"/apply", wrong, all, ""},                      // the name is missing
+        {"/apply \"a\\\\\" b", wrong, all, ""},          // \\" is a backslash and the closing quote
         {"/store \"\"", wrong, all, ""},                 // an empty name
         {"/store \"  \"", wrong, all, ""},               // blanks only
         {"/apply " + longestName + "x", wrong, all, ""}, // too long
@@ -72,12 +75,71 @@ TEST(CommandLine, ReadsEachCommandWithItsName)
     }
 }
 
+// The C runtime's rules for a program's argv: the words a Windows program written in C would get
+// for the same command line, which is how scripts and other programs quote what they pass.
+TEST(CommandLine, SplitsWordsAsTheWindowsCRuntimeDoes)
+{
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* line;
+        Words words;
+    } cases[] = {
+        {"a b\tc", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"a\"b c\"d", {"ab cd"}}, // quoted text inside a word
+        {"\"\"", {""}},           // an empty word
+        {"\"\" x", {"", "x"}},
+        {"\"a \"\"b\"\" c\"", {"a \"b\" c"}},      // "" inside quotes is one quote
+        {"\\\"a", {"\"a"}},                        // \" is a quote
+        {"\"a \\\"b\\\" c\"", {"a \"b\" c"}},      // ...inside quotes too
+        {"a\\\\\"b c\"", {"a\\b c"}},              // \\" is one backslash, then the quote opens
+        {"a\\\\\\\"b", {"a\\\"b"}},                // \\\" is a backslash and a quote
+        {"a\\\\\\\\\"b c\"", {"a\\\\b c"}},        // \\\\" two backslashes, then the quote
+        {"C:\\dir\\ x\\", {"C:\\dir\\", "x\\"}},   // backslashes without a quote stay
+        {"\"C:\\dir\\\\\" x", {"C:\\dir\\", "x"}}, // a folder in quotes, its last \ doubled
+        {"\"open", {"open"}},                      // an unclosed quote ends with the line
+        {"\"a b\\\"", {"a b\""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.words, tarnwick::commandLineWords(c.line)) << "line [" << c.line << "]";
+}
+
+TEST(CommandLine, AWrongLineSaysWhatIsWrongWithIt)
+{
+    using tarnwick::LineFault;
+    const struct {
+        std::string line;
+        LineFault fault;
+        const char* said;
+    } cases[] = {
+        {"/apply", LineFault::nameMissing, "The name is missing"},
+        {"-STORE", LineFault::nameMissing, "The name is missing"},
+        {"/store \"\"", LineFault::nameMissing, "The name is missing"},
+        {"/store \" \t \"", LineFault::nameMissing, "The name is missing"},
+        {"/store " + longestName + "x", LineFault::nameTooLong,
+         "The name is too long: a name is at most 127 bytes"},
+        {"/apply \"  " + longestName + "x  \"", LineFault::nameTooLong, "The name is too long"},
+        {"/aply Editor", LineFault::unknown, "Tarnwick does not know this command line"},
+        {"/apply Desk left", LineFault::unknown, "Tarnwick does not know this command line"},
+        {"/applyall now", LineFault::unknown, "Tarnwick does not know this command line"},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = tarnwick::parseCommandLine(c.line);
+        ASSERT_EQ(ParsedCommandLine::wrongLine, parsed.outcome) << "line [" << c.line << "]";
+        EXPECT_EQ(c.fault, parsed.fault) << "line [" << c.line << "]";
+        const std::string text = tarnwick::commandLineHelp(c.line, parsed.fault);
+        EXPECT_EQ(0u, text.find(c.said)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.line.substr(0, 200))) << "the line is named:\n" << text;
+    }
+}
+
 TEST(CommandLine, TheHelpListsEveryCommandAndExitCodeAndNamesAWrongLine)
 {
     const std::string help = tarnwick::commandLineHelp();
     for (const char* part :
          {"/applyall - ", "/apply NAME - ", "/store NAME - ", "/storeall - ", "/? - ", "0 - done",
-          "1 - nothing to do", "2 - ", "3 - no Tarnwick is running", "4 - ", "5 - busy"})
+          "1 - nothing to do", "2 - ", "3 - no Tarnwick is running", "4 - ", "5 - busy",
+          "6 - done but not saved", "7 - done in part", "8 - Tarnwick does not respond"})
         EXPECT_NE(std::string::npos, help.find(part)) << "the list lacks [" << part << "]:\n" << help;
     EXPECT_EQ(std::string::npos, help.find("does not know")) << "no wrong line to name";
 
@@ -162,14 +224,17 @@ TEST(CommandRecord, AnythingButACommandOfThisVersionIsRefused)
 TEST(CommandRecord, AnswersCarryTheirCodeAndNothingElseReadsAsOne)
 {
     using tarnwick::CommandExit;
-    for (CommandExit code : {tarnwick::commandDone, tarnwick::commandNothingToDo, tarnwick::commandBusy}) {
+    for (CommandExit code : {tarnwick::commandDone, tarnwick::commandNothingToDo, tarnwick::commandBusy,
+                             tarnwick::commandNotSaved, tarnwick::commandInPart}) {
         const auto answer = tarnwick::commandAnswer(code);
         EXPECT_NE(0, answer) << "0 is what a window that does not know the message answers";
         EXPECT_EQ(std::optional<CommandExit>(code), tarnwick::answeredExit(answer));
     }
-    for (std::intptr_t answer : {std::intptr_t{0}, std::intptr_t{1}, std::intptr_t{5}, std::intptr_t{-1},
-                                 tarnwick::commandAnswer(tarnwick::commandNoTarnwick),
-                                 tarnwick::commandAnswer(tarnwick::commandBusy) + 1, INTPTR_MIN, INTPTR_MAX})
+    for (std::intptr_t answer :
+         {std::intptr_t{0}, std::intptr_t{1}, std::intptr_t{5}, std::intptr_t{-1},
+          tarnwick::commandAnswer(tarnwick::commandNoTarnwick),
+          tarnwick::commandAnswer(tarnwick::commandNotAnswering),
+          tarnwick::commandAnswer(tarnwick::commandInPart) + 1, INTPTR_MIN, INTPTR_MAX})
         EXPECT_FALSE(tarnwick::answeredExit(answer)) << "answer " << answer;
 }
 

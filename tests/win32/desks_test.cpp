@@ -3,6 +3,7 @@
 // screen Wine has.
 #include "app/app_state.h"
 #include "app/apply_all.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/monitors.h"
 #include "app/placement_menus.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,13 +190,79 @@ TEST(Desks, StoringANameAgainAsksOnlyAboutTheSameSetOrEverySet)
     ASSERT_EQ(2u, state.placements.size());
     EXPECT_EQ((RECT{50, 60, 450, 360}), state.placements[1].rect) << "Yes replaced the docked one";
 
-    // A placement of every set is asked about too, and keeps its set.
+    // A placement of every set is asked about too.
     removePlacement(state, 1);
     storeOn(state, "Chat", {3, 3, 4, 4}, {});
     EXPECT_EQ(1u, storeAnswering(IDYES).size());
     ASSERT_EQ(2u, state.placements.size());
     EXPECT_EQ((RECT{50, 60, 450, 360}), state.placements[1].rect);
-    EXPECT_EQ(DeskMatch::every, matchDesk(state.placements[1].desk, docked)) << "its set as it was";
+}
+
+// A placement of every set (each one an older version stored) that is stored again belongs to the
+// monitors present from then on, however it is replaced: stored again on other monitors, its name
+// gets a placement of theirs beside it, and the first desk keeps its own.
+TEST(Desks, APlacementOfEverySetReplacedBelongsToTheMonitorsPresent)
+{
+    AppState& state = startedApp();
+    const RECT onLaptop{10, 20, 410, 320}, whenDocked{420, 20, 820, 320};
+    ForeignWindow chat("Chat", onLaptop, Opening::background);
+    const struct {
+        const char* way;
+        std::function<void()> store;
+    } ways[] = {
+        {"Store, answered Yes",
+         [&] {
+             takeTarget(state, chat.handle());
+             answerMessageBoxes([](std::size_t) { return IDYES; },
+                                [&] {
+                                    driveNextDialog(DialogAction::ok, "Chat",
+                                                    [&] { dispatchCommand(state, ID_STORE); });
+                                });
+         }},
+        {"Store all, answered Yes",
+         [&] {
+             answerMessageBoxes([](std::size_t) { return IDYES; },
+                                [&] { dispatchCommand(state, ID_STORE_ALL); });
+         }},
+        {"/store",
+         [&] {
+             ASSERT_EQ(chat.handle(), bringToFront(chat.handle()));
+             const std::vector<unsigned char> record = encodeCommandRecord({RemoteCommand::store, "Chat"});
+             COPYDATASTRUCT data{commandRecordTag, static_cast<DWORD>(record.size()),
+                                 const_cast<unsigned char*>(record.data())};
+             EXPECT_EQ(commandAnswer(commandDone),
+                       SendMessageA(state.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        startedApp();
+        setCurrentMonitors(state, laptop);
+        storeOn(state, "Chat", {1, 1, 2, 2}, {});
+        SetWindowPos(chat.handle(), nullptr, 10, 20, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_EQ(onLaptop, awaitWindowRect(chat.handle(), onLaptop));
+        w.store();
+        ASSERT_EQ(1u, state.placements.size()) << "replaced on the laptop";
+        EXPECT_EQ(onLaptop, state.placements[0].rect);
+        EXPECT_EQ(DeskMatch::current, matchDesk(state.placements[0].desk, laptop)) << "the laptop's now";
+        EXPECT_NE(std::string::npos, readBytes("Tarnwick.cfg").find(monitorSetText(laptop)))
+            << "saved with its set";
+
+        setCurrentMonitors(state, docked);
+        SetWindowPos(chat.handle(), nullptr, 420, 20, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_EQ(whenDocked, awaitWindowRect(chat.handle(), whenDocked));
+        w.store();
+        ASSERT_EQ(2u, state.placements.size()) << "docked: a placement of its own beside it";
+        EXPECT_EQ(onLaptop, state.placements[0].rect) << "the laptop's is left alone";
+        EXPECT_EQ(whenDocked, state.placements[1].rect);
+        EXPECT_EQ(DeskMatch::current, matchDesk(state.placements[1].desk, docked));
+
+        // Back on the laptop, Apply all puts the window where it was stored there.
+        setCurrentMonitors(state, laptop);
+        EXPECT_EQ(1u, applyAll(state));
+        EXPECT_EQ(onLaptop, settledRect(chat.handle()));
+        awaitSettled(state);
+    }
 }
 
 TEST(Desks, AnUnlockReadsTheMonitorsAgainAndAppliesOnceTheDeskHasSettled)

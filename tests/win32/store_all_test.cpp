@@ -98,10 +98,11 @@ TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStore
     ForeignWindow distant("Notes", elsewhere, Opening::background);
     ForeignWindow mail("Mail", elsewhere, Opening::background);
 
+    // Only the nearer window of Notes has a placement; the other is one more window of that title.
     std::vector<std::string> asked = answerMessageBoxes([](std::size_t) { return IDCANCEL; },
                                                         [&] { dispatchCommand(state, ID_STORE_ALL); });
-    ASSERT_EQ(1u, asked.size()) << "one question for both windows of Notes";
-    EXPECT_NE(std::string::npos, asked[0].find("2 windows have placements stored already: \"Notes\"."))
+    ASSERT_EQ(1u, asked.size()) << "one question";
+    EXPECT_NE(std::string::npos, asked[0].find("1 window has a placement stored already: \"Notes\"."))
         << asked[0];
     EXPECT_EQ(1u, state.placements.size()) << "Cancel stores nothing";
     EXPECT_FALSE(fileExists("Tarnwick.cfg")) << "and writes nothing";
@@ -109,17 +110,22 @@ TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStore
     asked =
         answerMessageBoxes([](std::size_t) { return IDNO; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
     EXPECT_EQ(1u, asked.size());
-    EXPECT_EQ((std::vector<std::string>{"Mail", "Notes"}), storedNames(state)) << "No stores only Mail";
-    EXPECT_EQ(std::vector<RECT>{stored}, rectsNamed(state, "Notes")) << "and leaves Notes as it was";
+    EXPECT_EQ((std::vector<std::string>{"Mail", "Notes", "Notes"}), storedNames(state))
+        << "No stores Mail and the window of Notes beyond its placement";
+    EXPECT_EQ((std::vector<RECT>{stored, elsewhere}), rectsNamed(state, "Notes"))
+        << "and leaves the placement of Notes as it was";
 
+    moveAway(distant.handle());
+    const RECT distantNow = restoredWindowRect(distant.handle());
     asked =
         answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
     ASSERT_EQ(1u, asked.size());
     EXPECT_NE(std::string::npos, asked[0].find("3 windows have placements stored already")) << asked[0];
-    EXPECT_EQ((std::vector<RECT>{nearStored, elsewhere}), rectsNamed(state, "Notes"))
-        << "the nearer window replaces the placement in place; the other is added";
+    EXPECT_EQ((std::vector<RECT>{nearStored, distantNow}), rectsNamed(state, "Notes"))
+        << "each window of Notes replaces the placement nearest to it in place";
     EXPECT_EQ(std::vector<RECT>{elsewhere}, rectsNamed(state, "Mail")) << "replaced in place, not added";
     EXPECT_EQ("Notes", state.placements[0].name) << "replaced where it stood";
+    EXPECT_EQ(3u, state.placements.size());
 
     // Without the question, as the command line asks for it: the same as Yes.
     moveAway(distant.handle());
