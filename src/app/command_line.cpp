@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "settings/utf8_text.h"
 #include "stores/placement_index.h"
 
 #include <algorithm>
@@ -138,7 +139,8 @@ std::string commandLineHelp(std::string_view wrongLine)
     std::string text;
     if (!wrongLine.empty()) {
         constexpr std::size_t shown = 200;
-        text = "Tarnwick does not know this command line:\r\n" + std::string(wrongLine.substr(0, shown)) +
+        // Cut before a character the limit would split, as the program's text is UTF-8.
+        text = "Tarnwick does not know this command line:\r\n" + std::string(utf8Prefix(wrongLine, shown)) +
                (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
     }
     // Without tabs: a message box's tab stops do not line up a proportional font's columns.
