@@ -8,6 +8,7 @@
 #include "app/placement_menus.h"
 #include "app/tray.h"
 #include "resources/resource.h"
+#include "settings/legacy_code_page.h"
 #include "support/escaped_title.h"
 #include "tray_fixture.h"
 #include "win32_test_support.h"
@@ -75,6 +76,8 @@ std::vector<std::string> storedNames(const AppState& state)
 TEST(Titles, TheProgramRunsInUtf8)
 {
     EXPECT_EQ(static_cast<UINT>(CP_UTF8), GetACP()) << "the manifest's code page";
+    EXPECT_NE(nullptr, legacyCodePageToConvert())
+        << "a file of the legacy code page (Windows-1252 here) is converted";
 }
 
 // The hover, the tooltip, the Store item, the Store box, the menu entry and Apply all, for a title
