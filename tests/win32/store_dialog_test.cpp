@@ -37,7 +37,7 @@ TEST(StoreDialog, ResultsAndEffects)
     };
     static const std::string tooLong(130, 'x');
     // 124 bytes, then an emoji that would end past the 127th byte.
-    static const std::string tooLongAtAnEmoji = std::string(124, 'x') + "\xF0\x9F\x98\x80" "ab";
+    static const std::string tooLongAtAnEmoji = std::string(124, 'x') + "\xF0\x9F\x98\x80" + "ab";
     const Case cases[] = {
         {DialogAction::ok, "Desk left", 1, "Desk left"},
         {DialogAction::ok, "", 1, "Before"},
