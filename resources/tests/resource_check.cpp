@@ -197,7 +197,8 @@ void testPopupMenu()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Manifest: this build's processor, the common controls 6 dependency, per-monitor DPI awareness.
+// Manifest: this build's processor, the common controls 6 dependency, per-monitor DPI awareness,
+// UTF-8 as the process's code page.
 
 #ifdef _WIN64
 #define BUILD_ARCHITECTURE "amd64"
@@ -220,6 +221,10 @@ void testManifest()
         "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
         "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
         "PerMonitor</dpiAwareness>",
+        "<activeCodePage "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>",
+        // The element the loader reads these from; by any other name they are ignored.
+        "<windowsSettings>",
     };
     for (const char* part : expectedParts)
         ok(manifest.find(part) != std::string::npos, "manifest: expected %s, not found in:\n%s\n", part,
@@ -231,11 +236,13 @@ void testManifest()
     ok(dependencies == 1, "manifest: expected one dependency, got %u\n", unsigned(dependencies));
 }
 
-// The loader acted on the manifest: common controls 6 are bound. (The DPI awareness it declares is
-// not observable under Wine, which makes every process per-monitor aware; the text check above
-// covers it.)
+// The loader acted on the manifest: common controls 6 are bound, and the process's code page is
+// UTF-8 (Windows 10 version 1903 on, and Wine). (The DPI awareness it declares is not observable
+// under Wine, which makes every process per-monitor aware; the text check above covers it.)
 void testManifestInEffect()
 {
+    ok(GetACP() == CP_UTF8, "code page: expected %u (UTF-8), got %u\n", unsigned(CP_UTF8),
+       unsigned(GetACP()));
     HMODULE controls = LoadLibraryA("comctl32.dll");
     ok(controls != nullptr, "LoadLibraryA(comctl32.dll) failed (error %lu)\n", GetLastError());
     if (controls) {

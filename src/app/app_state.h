@@ -45,6 +45,9 @@ struct AppState {
     ApplyOnOpen applyOnOpen;
     Settling settling;
     MonitorSet monitors; // the monitors present, as placements are stored on and found by
+    // The settings file held lines of the legacy code page, read converted: it is kept as it was
+    // (keepLegacySettingsCopy) before the first save writes it in UTF-8.
+    bool legacyCopyDue = false;
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "settings/utf8_text.h"
 #include "stores/placement_index.h"
 
 #include <algorithm>
@@ -182,8 +183,9 @@ namespace {
 std::string lineFaultText(std::string_view wrongLine, LineFault fault)
 {
     constexpr std::size_t shown = 200;
+    // Cut before a character the limit would split, as the program's text is UTF-8.
     const std::string line =
-        std::string(wrongLine.substr(0, shown)) + (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
+        std::string(utf8Prefix(wrongLine, shown)) + (wrongLine.size() > shown ? "..." : "") + "\r\n\r\n";
     switch (fault) {
     case LineFault::nameMissing:
         return "The name is missing: /apply and /store need the name of a placement after them.\r\n" + line;

@@ -1,30 +1,64 @@
 #include "app/desktop.h"
 
+#include "settings/utf8_text.h"
 #include "stores/placement_index.h"
 
 #include <cstring>
 
 namespace tarnwick {
 
-WindowTitle readWindowTitle(HWND window)
+namespace {
+
+// Room for more of a title than the limit takes, so that a title over the limit is known to be.
+constexpr int titleRoom = static_cast<int>(titleByteLimit) + 2;
+
+bool isProcessUtf8()
+{
+    return GetACP() == CP_UTF8;
+}
+
+// A surrogate without its other half: what UTF-16 text may hold but no code page can.
+bool hasLoneSurrogate(const wchar_t* wide, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (IS_HIGH_SURROGATE(wide[i]) && i + 1 < length && IS_LOW_SURROGATE(wide[i + 1]))
+            ++i;
+        else if (IS_HIGH_SURROGATE(wide[i]) || IS_LOW_SURROGATE(wide[i]))
+            return true;
+    }
+    return false;
+}
+
+// UTF-8 holds every character: the title is converted once and cut at the limit. The system says
+// nothing of what it could not hold in UTF-8 (it refuses the question), and the one thing it
+// cannot hold is a lone surrogate, which it turns into U+FFFD.
+WindowTitle utf8Title(const wchar_t* wide, int length)
+{
+    WindowTitle title;
+    char text[titleRoom * 3];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, length, text, sizeof text, nullptr, nullptr);
+    if (bytes <= 0)
+        return title;
+    title.text.assign(utf8Prefix(std::string_view(text, static_cast<std::size_t>(bytes)), titleByteLimit));
+    title.exact = !hasLoneSurrogate(wide, length);
+    return title;
+}
+
+// In a legacy code page a character takes one or two bytes: the title loses its last characters
+// until it fits, never half a surrogate pair. Without WC_NO_BEST_FIT_CHARS a character the code page
+// lacks may become a look-alike ("C" for "\u0106") that is not reported as lost: such a title
+// would pass as exact and take the placement of another window's title.
+WindowTitle codePageTitle(const wchar_t* wide, int length)
 {
     constexpr int titleBytes = static_cast<int>(titleByteLimit);
-    wchar_t wide[titleBytes + 1] = {};
-    int length = window ? GetWindowTextW(window, wide, titleBytes + 1) : 0;
     WindowTitle title;
-    // UTF-8 holds every character, and the system refuses to say what it could not hold there.
-    const bool utf8 = GetACP() == CP_UTF8;
-    // Without WC_NO_BEST_FIT_CHARS a character the code page lacks may become a look-alike ("C"
-    // for "\u0106") that is not reported as lost: such a title would pass as exact and take the
-    // placement of another window's title.
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    // Whole characters only: a title that takes more than 127 bytes in the code page loses its
-    // last characters until it fits.
     for (; length > 0; --length) {
-        char text[titleBytes * 2];
+        if (IS_SURROGATE_PAIR(wide[length - 1], wide[length]))
+            continue;
+        char text[titleRoom * 2];
         BOOL lossy = FALSE;
-        const int bytes = WideCharToMultiByte(CP_ACP, flags, wide, length, text, sizeof text, nullptr,
-                                              utf8 ? nullptr : &lossy);
+        const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, text, sizeof text,
+                                              nullptr, &lossy);
         if (bytes > 0 && bytes <= titleBytes) {
             title.text.assign(text, static_cast<std::size_t>(bytes));
             title.exact = lossy == FALSE;
@@ -32,6 +66,19 @@ WindowTitle readWindowTitle(HWND window)
         }
     }
     return title;
+}
+
+} // namespace
+
+WindowTitle readWindowTitle(HWND window)
+{
+    wchar_t wide[titleRoom + 1] = {};
+    int length = window ? GetWindowTextW(window, wide, titleRoom + 1) : 0;
+    // A full buffer may have split a surrogate pair at its end; that last unit lies past the limit
+    // either way.
+    if (length == titleRoom)
+        wide[--length] = L'\0';
+    return isProcessUtf8() ? utf8Title(wide, length) : codePageTitle(wide, length);
 }
 
 std::string windowTitle(HWND window)
@@ -73,6 +120,34 @@ WideText widen(std::string_view text)
     return wide;
 }
 
+std::string narrow(const wchar_t* text, int length)
+{
+    if (length <= 0)
+        return {};
+    std::string narrowed(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, narrowed.data(), static_cast<int>(narrowed.size()), nullptr,
+                        nullptr);
+    return narrowed;
+}
+
+std::string_view wholeCharacters(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    if (isProcessUtf8())
+        return utf8Prefix(text, limit);
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + (IsDBCSLeadByte(static_cast<BYTE>(text[end])) ? 2 : 1);
+        if (next > limit)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 std::string systemErrorText(DWORD code)
 {
     char* text = nullptr;
@@ -89,7 +164,8 @@ std::string systemErrorText(DWORD code)
 
 std::string fullPath(const std::string& fileName)
 {
-    char path[MAX_PATH];
+    // A path of MAX_PATH characters takes up to three bytes for each in UTF-8.
+    char path[MAX_PATH * 3];
     DWORD length = GetFullPathNameA(fileName.c_str(), sizeof path, path, nullptr);
     if (length == 0 || length >= sizeof path)
         return fileName;

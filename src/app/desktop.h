@@ -1,4 +1,4 @@
-// The Win32 services the program uses, in their ANSI forms, and the few helpers of our own that
+// The Win32 services the program uses, in their 8-bit (A) forms, and the few helpers of our own that
 // make the call sites read plainly. Everything else calls the platform directly.
 #pragma once
 
@@ -17,15 +17,18 @@ static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first form of the tray icon re
 static_assert(sizeof(MENUITEMINFOA) == 48, "the menu item record is 48 bytes");
 #endif
 
-// A window's title in the system's ANSI code page, at most 127 bytes of it. `exact` is false when
-// the code page cannot hold some character of it: such a character reads as "?", and two titles
-// in another script would read the same.
+// A window's title in the process's code page, at most 127 bytes of it, cut before a character
+// that would cross that limit. The program runs in UTF-8 where Windows allows it (version 1903 on),
+// and every title reads there as it is. Elsewhere the code page is the system's legacy ANSI one:
+// `exact` is false when it cannot hold some character of the title, which reads as "?", so that two
+// titles in another script would read the same. In UTF-8 only a broken title (a lone UTF-16
+// surrogate) is not exact.
 struct WindowTitle {
     std::string text;
     bool exact = true;
 };
 
-// Reads the title as the system holds it (UTF-16) and puts it into the ANSI code page. Like
+// Reads the title as the system holds it (UTF-16) and puts it into the process's code page. Like
 // GetWindowTextA, it sends no message to another program's window, so a hung one cannot hold us
 // up. Empty when unreadable.
 WindowTitle readWindowTitle(HWND window);
@@ -49,9 +52,17 @@ inline const wchar_t* wideChars(const WideText& text)
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-// ANSI text (the system's code page) as UTF-16, for the few texts that must hold a character
+// 8-bit text (the process's code page) as UTF-16, for the few texts that must hold a character
 // the code page may lack.
 WideText widen(std::string_view text);
+
+// UTF-16 text in the process's code page.
+std::string narrow(const wchar_t* text, int length);
+
+// The longest start of `text` of at most `limit` bytes that splits no character: by UTF-8's rule
+// when the process runs in UTF-8, else by the legacy code page's lead bytes (one byte is one
+// character in the Western ones). Every text the program cuts to a size is cut here.
+std::string_view wholeCharacters(std::string_view text, std::size_t limit);
 
 // The system's own text for an error code, or an empty string when it has none.
 std::string systemErrorText(DWORD code);

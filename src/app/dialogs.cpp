@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/app_state.h"
+#include "app/desktop.h"
 #include "app/failure_boundary.h"
 #include "resources/resource.h"
 #include "stores/placement_index.h"
@@ -41,9 +42,12 @@ void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
 void confirmStoreDialog(HWND dialog, WPARAM wParam)
 {
     if (StoreRequest* request = requestOf(dialog)) {
-        char name[128];
-        UINT length = GetDlgItemTextA(dialog, IDC_NAME, name, sizeof name);
-        const std::string_view typed(name, length);
+        // Read as UTF-16 with room to spare and cut here, before the character that crosses the
+        // 127 bytes: the A call would cut the text wherever its buffer ended.
+        wchar_t wide[titleByteLimit + 3] = {};
+        const int length = static_cast<int>(GetDlgItemTextW(dialog, IDC_NAME, wide, titleByteLimit + 3));
+        const std::string name = narrow(wide, length);
+        const std::string_view typed = wholeCharacters(name, titleByteLimit);
         if (!placementName(typed).empty())
             request->name.assign(typed);
         request->confirmed = true;

@@ -35,14 +35,14 @@ KeyLine readKeyLine(const HotKeyDefinition& definition)
     return line;
 }
 
-// "menukey: Ctrl+F9", cut to its first 60 characters and "…"; for a key without a line, its
+// "menukey: Ctrl+F9", cut to its first 60 bytes of whole characters and "…"; for a key without a line, its
 // default: "applykey (no line, so Windows+Alt+P)".
 WideText describeLine(const KeyLine& line)
 {
     if (!line.fromFile)
         return widen(std::string(line.definition->setting) + " (no line, so " + line.text + ")");
-    WideText text =
-        widen(std::string(line.definition->setting) + ": " + line.text.substr(0, shownKeyTextLimit));
+    WideText text = widen(std::string(line.definition->setting) + ": " +
+                          std::string(wholeCharacters(line.text, shownKeyTextLimit)));
     if (line.text.size() > shownKeyTextLimit)
         text += u"\u2026";
     return text;

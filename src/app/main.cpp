@@ -16,6 +16,7 @@
 #include "app/tray.h"
 #include "app/tray_icon.h"
 #include "resources/resource.h"
+#include "settings/legacy_code_page.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
@@ -128,7 +129,8 @@ SettingsFileResult loadSettingsPatiently()
 {
     const ULONGLONG deadline = GetTickCount64() + 2000;
     for (;;) {
-        SettingsFileResult loaded = loadSettings(settingsTable(), settingsFileName);
+        SettingsFileResult loaded =
+            loadSettings(settingsTable(), settingsFileName, legacyCodePageToConvert());
         if (loaded || loaded.missing() || GetTickCount64() >= deadline)
             return loaded;
         Sleep(100);
@@ -139,10 +141,11 @@ SettingsFileResult loadSettingsPatiently()
 // placements: a file that exists but cannot be read is never taken as empty, since the next save
 // would replace it. The user may try again or end the run. True when there was no file: a first
 // start.
-bool readSettingsFile()
+bool readSettingsFile(AppState& state)
 {
     for (;;) {
         SettingsFileResult loaded = loadSettingsPatiently();
+        state.legacyCopyDue = loaded.legacyLines > 0;
         if (loaded || loaded.missing())
             return loaded.missing();
         if (showFileWarning("Tarnwick cannot read your placements from", settingsFileName, loaded.error,
@@ -198,7 +201,7 @@ void startUp(HINSTANCE instance, AppState& state)
     checkWin32(menu);
     state.popupMenu = GetSubMenu(menu, 0);
     checkWin32(state.popupMenu);
-    const bool firstStart = readSettingsFile();
+    const bool firstStart = readSettingsFile(state);
     state.window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClassName, "Tarnwick", WS_POPUP, 100, 100, 100,
                                    100, nullptr, nullptr, instance, nullptr);
     checkWin32(state.window);

@@ -1,6 +1,7 @@
 #include "app/placement_menus.h"
 
 #include "app/app_state.h"
+#include "app/desktop.h"
 #include "resources/resource.h"
 
 #include <tuple>
@@ -36,7 +37,8 @@ void updateRemoveItem(const AppState& state)
     enableMenuItem(state.popupMenu, ID_REMOVE, !state.placements.empty());
 }
 
-// A menu item's text is cut here, as it always was.
+// A menu item's text is cut here, as it always was: a limit in bytes, cut before the character
+// that would cross it.
 constexpr std::size_t placementLabelLimit = 79;
 
 bool hasEntries(int position)
@@ -53,10 +55,8 @@ bool isOtherDesk(const AppState& state, const Placement& placement)
 // read.
 std::string otherDeskLabel(const PlacementDesk& desk)
 {
-    std::string label = desk.set ? monitorSetLabel(*desk.set) : "Monitors \"" + desk.text + "\"";
-    if (label.size() > placementLabelLimit)
-        label.resize(placementLabelLimit);
-    return literalMenuText(label);
+    const std::string label = desk.set ? monitorSetLabel(*desk.set) : "Monitors \"" + desk.text + "\"";
+    return literalMenuText(wholeCharacters(label, placementLabelLimit));
 }
 
 HMENU insertSubmenu(HMENU menu, UINT position, const std::string& label)
@@ -136,9 +136,7 @@ std::string placementLabel(const Placement& placement)
                         std::to_string(heightOf(r));
     if (placement.maximized)
         label += " (maximized)";
-    if (label.size() > placementLabelLimit)
-        label.resize(placementLabelLimit);
-    return label;
+    return std::string(wholeCharacters(label, placementLabelLimit));
 }
 
 void ensureRemoveMenu(AppState& state)

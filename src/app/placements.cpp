@@ -25,6 +25,13 @@ SettingsFileResult savePlacements(AppState& state)
     SettingsTable& table = settingsTable();
     if (table.count(nameKey) == 0 && state.placements.empty() && table.count(applyOnOpenKey) == 0)
         return {true, 0};
+    // The file of an older Windows is replaced by one in UTF-8 only once a copy of it is kept:
+    // an older Tarnwick, or the user, may still want the bytes as they were.
+    if (state.legacyCopyDue) {
+        if (SettingsFileResult kept = keepLegacySettingsCopy(settingsFileName); !kept)
+            return kept;
+        state.legacyCopyDue = false;
+    }
     writePlacements(table, state.placements);
     return saveSettings(table, settingsFileName);
 }

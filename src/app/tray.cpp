@@ -22,17 +22,15 @@ constexpr std::size_t storeNameLimit = 120;
 
 std::string tooltipText(const std::string& title)
 {
-    std::string tip = "Tarnwick - store [" + title + "]";
-    if (tip.size() > trayTipLimit) {
-        tip.resize(trayTipLimit);
-        tip[trayTipLimit - 1] = ']';
-    }
-    return tip;
+    const std::string tip = "Tarnwick - store [" + title + "]";
+    if (tip.size() <= trayTipLimit)
+        return tip;
+    return std::string(wholeCharacters(tip, trayTipLimit - 1)) + "]";
 }
 
 std::string storeItemText(const std::string& name)
 {
-    return "Store: " + name.substr(0, storeNameLimit);
+    return "Store: " + std::string(wholeCharacters(name, storeNameLimit));
 }
 
 namespace {

@@ -68,7 +68,7 @@ std::unique_ptr<NOTIFYICONDATAA> newTrayIcon(HWND window, HICON icon)
 void setTrayTip(NOTIFYICONDATAA& icon, std::string_view tip)
 {
     static_assert(sizeof icon.szTip > trayTipLimit);
-    copyText(icon.szTip, tip.substr(0, trayTipLimit));
+    copyText(icon.szTip, wholeCharacters(tip, trayTipLimit));
 }
 
 void showTrayIcon(AppState& state)

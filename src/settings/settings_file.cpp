@@ -161,17 +161,60 @@ bool SettingsFileResult::missing() const
     return !ok && settings_io::isMissingFileError(error);
 }
 
-SettingsFileResult loadSettings(SettingsTable& table, const std::string& fileName)
+SettingsFileResult loadSettings(SettingsTable& table, const std::string& fileName,
+                                const LegacyCodePage* legacy)
 {
     // The entries gather in a table of their own, so that a read failing part-way leaves the
     // caller's table as it was.
     SettingsTable loaded;
-    SettingsLineReader reader(loaded);
+    SettingsLineReader reader(loaded, legacy);
     if (std::uint32_t error = readFile(fileName, reader))
         return failedWith(error);
     reader.finish();
     addAll(table, std::move(loaded));
-    return succeeded();
+    SettingsFileResult result = succeeded();
+    result.legacyLines = reader.legacyLines();
+    return result;
+}
+
+std::string legacySettingsCopyName(const std::string& fileName)
+{
+    return fileName + ".ansi";
+}
+
+SettingsFileResult keepLegacySettingsCopy(const std::string& fileName)
+{
+    const std::string copy = legacySettingsCopyName(fileName);
+    const std::string temporary = temporarySettingsName(copy);
+    std::uint32_t error = 0;
+    {
+        InputFile in(fileName);
+        if (in.error() != 0)
+            return settings_io::isMissingFileError(in.error()) ? succeeded() : failedWith(in.error());
+        // A copy kept by an earlier run stays as it is, and nothing needs copying.
+        settings_io::OpenedFile kept = settings_io::openForReading(copy);
+        if (kept.error == 0) {
+            settings_io::closeFile(kept.file);
+            return succeeded();
+        }
+        OutputFile out(temporary, fileName);
+        if (!out.isOpen())
+            return failedWith(out.error());
+        std::unique_ptr<char[]> chunk(new char[settingsChunkSize]);
+        for (std::size_t got; (got = in.read(chunk.get(), settingsChunkSize)) > 0;) {
+            if (!out.write(std::string_view(chunk.get(), got)))
+                break;
+        }
+        out.flush();
+        out.close();
+        error = in.error() != 0 ? in.error() : out.error();
+    }
+    if (error == 0)
+        error = settings_io::renameWithoutReplacing(temporary, copy);
+    settings_io::removeFile(temporary);
+    if (settings_io::isExistingFileError(error))
+        return succeeded();
+    return error == 0 ? succeeded() : failedWith(error);
 }
 
 std::string temporarySettingsName(const std::string& fileName)

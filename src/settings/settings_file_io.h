@@ -32,6 +32,9 @@ OpenedFile openForReading(const std::string& name);
 // Creates `name` (or empties it) for writing; `replacing` is the file it is written to replace.
 OpenedFile createForWriting(const std::string& name, const std::string& replacing);
 
+// The code says that a file of that name exists already.
+bool isExistingFileError(std::uint32_t error);
+
 // Reads at most `size` bytes; `got` is 0 at the end of the file.
 std::uint32_t readSome(NativeFile file, char* buffer, std::size_t size, std::size_t& got);
 
@@ -49,6 +52,10 @@ std::uint32_t replaceRefusal(const std::string& fileName);
 
 // Puts `from` in the place of `to`, in one step: `to` is either the old or the new file.
 std::uint32_t replaceFile(const std::string& from, const std::string& to);
+
+// Gives `from` the name `to`, only when no file has that name: else the code for an existing
+// file, and `from` stays.
+std::uint32_t renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Removes the file, as well as it can: the caller has already failed and reports that code.
 void removeFile(const std::string& name);

@@ -46,6 +46,11 @@ OpenedFile createForWriting(const std::string& name, const std::string& replacin
     return file;
 }
 
+bool isExistingFileError(std::uint32_t error)
+{
+    return error == EEXIST;
+}
+
 std::uint32_t readSome(NativeFile file, char* buffer, std::size_t size, std::size_t& got)
 {
     for (;;) {
@@ -92,6 +97,15 @@ std::uint32_t replaceRefusal(const std::string& fileName)
 std::uint32_t replaceFile(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
+}
+
+// rename() would replace `to`; a second link to the file fails when the name is taken.
+std::uint32_t renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return lastError();
+    ::unlink(from.c_str());
+    return 0;
 }
 
 void removeFile(const std::string& name)

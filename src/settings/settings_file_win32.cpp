@@ -34,6 +34,11 @@ OpenedFile createForWriting(const std::string& name, const std::string&)
         CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+bool isExistingFileError(std::uint32_t error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
 std::uint32_t readSome(NativeFile file, char* buffer, std::size_t size, std::size_t& got)
 {
     DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -92,6 +97,11 @@ std::uint32_t replaceFile(const std::string& from, const std::string& to)
             return error;
         Sleep(50);
     }
+}
+
+std::uint32_t renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
 }
 
 void removeFile(const std::string& name)

@@ -1,5 +1,7 @@
 #include "settings/settings_lines.h"
 
+#include "settings/utf8_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -113,7 +115,7 @@ void SettingsLineReader::finish()
     if (!markChecked_)
         checkMark();
     if (!unfinished_.empty())
-        addLine(table_, unfinished_);
+        takeLine(unfinished_);
     unfinished_.clear();
 }
 
@@ -139,14 +141,24 @@ void SettingsLineReader::feedText(std::string_view bytes)
     }
     for (std::size_t lf; (lf = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(lf + 1)) {
         if (unfinished_.empty()) {
-            addLine(table_, withoutCr(bytes.substr(0, lf)));
+            takeLine(withoutCr(bytes.substr(0, lf)));
         } else {
             unfinished_.append(bytes.substr(0, lf));
-            addLine(table_, withoutCr(unfinished_));
+            takeLine(withoutCr(unfinished_));
             unfinished_.clear();
         }
     }
     unfinished_.append(bytes);
+}
+
+void SettingsLineReader::takeLine(std::string_view line)
+{
+    if (!legacy_ || isUtf8(line)) {
+        addLine(table_, line);
+        return;
+    }
+    ++legacyLines_;
+    addLine(table_, legacy_->toUtf8(line));
 }
 
 bool writeSettingsLines(const SettingsTable& table, SettingsBytesOut& out, std::size_t bufferSize)

@@ -3,6 +3,7 @@
 // through it; nothing here touches a file.
 #pragma once
 
+#include "settings/legacy_code_page.h"
 #include "settings/settings_table.h"
 
 #include <cstddef>
@@ -22,19 +23,33 @@ inline constexpr std::size_t settingsChunkSize = std::size_t{1} << 18;
 // directly before the LF belongs to the line break, any other CR is an ordinary byte) or at the
 // end of the file. A UTF-8 byte-order mark before the first line is skipped, and so is
 // whitespace at the start of the text.
+//
+// With a `legacy` code page, a line that is not UTF-8 was written in that code page and is
+// converted into UTF-8, key and value alike, before it is split; a line that is UTF-8 is taken as
+// it stands. The choice is made line by line rather than for the whole file: a file that an older
+// Windows added names to in its code page still holds the UTF-8 names written before, and those
+// must not be converted a second time.
 class SettingsLineReader {
 public:
-    explicit SettingsLineReader(SettingsTable& table) : table_(table) {}
+    explicit SettingsLineReader(SettingsTable& table, const LegacyCodePage* legacy = nullptr)
+        : table_(table), legacy_(legacy)
+    {
+    }
 
     void feed(std::string_view bytes);
     // The end of the file ends the last line, whether or not a line break came before it.
     void finish();
+    // How many lines were converted from the legacy code page.
+    std::size_t legacyLines() const { return legacyLines_; }
 
 private:
     void checkMark();
     void feedText(std::string_view bytes);
+    void takeLine(std::string_view line);
 
     SettingsTable& table_;
+    const LegacyCodePage* legacy_;
+    std::size_t legacyLines_ = 0;
     std::string head_;
     std::string unfinished_;
     bool markChecked_ = false;

@@ -163,59 +163,6 @@ TEST(ApplyOnOpen, AWindowWhoseTitleFitsAPatternGoesIntoItsPlacement)
     EXPECT_EQ(opened, settledRect(tooShort.handle())) << "the two ends may not overlap";
 }
 
-// Two titles in a script the ANSI code page lacks read the same there ("??? - Editor"): such a
-// title finds no placement, or a window would go where another one was stored.
-TEST(ApplyOnOpen, TitlesTheCodePageCannotHoldFindNoPlacement)
-{
-    AppState& state = startedApp();
-    const std::wstring house = L"\u0414\u043e\u043c - Editor", cat = L"\u041a\u043e\u0442 - Editor";
-    char ansi[64] = {};
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, 0, house.c_str(), -1, ansi, sizeof ansi, nullptr, &lossy);
-    if (!lossy)
-        GTEST_SKIP() << "this system's code page holds Cyrillic";
-    store(state, ansi, {10, 20, 410, 320}); // as storing the first window would name it
-    dispatchCommand(state, ID_APPLY_ON_OPEN);
-    const RECT opened{300, 320, 700, 620};
-    ForeignWindow first("\\u0414\\u043e\\u043c - Editor", opened, Opening::background);
-    ForeignWindow second("\\u041a\\u043e\\u0442 - Editor", opened, Opening::background);
-    test::pumpMessages();
-    for (HWND window : {first.handle(), second.handle()}) {
-        windowEvent(window, EVENT_OBJECT_SHOW);
-        EXPECT_EQ(opened, settledRect(window)) << "apply on open";
-        state.target = window;
-        state.currentName = ansi;
-        state.currentNameExact = false;
-        EXPECT_FALSE(applyByName(state)) << "the double click and the put-back key";
-    }
-    // The hover shows the title as the code page has it, and remembers that it is not exact.
-    ASSERT_EQ(first.handle(), test::bringToFront(first.handle()));
-    test::tray(state, WM_MOUSEMOVE);
-    EXPECT_EQ(std::string(ansi), state.currentName);
-    EXPECT_FALSE(state.currentNameExact);
-}
-
-// Without WC_NO_BEST_FIT_CHARS the code page would give "Cwiczenia - Word" for the first title
-// and call it exact, so that it took another window's placement.
-TEST(ApplyOnOpen, ATitleWithALookAlikeCharacterIsNotExact)
-{
-    AppState& state = startedApp();
-    const std::wstring word = L"\u0106wiczenia - Word";
-    char ansi[64] = {};
-    BOOL lossy = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, word.c_str(), -1, ansi, sizeof ansi, nullptr, &lossy);
-    if (!lossy)
-        GTEST_SKIP() << "this system's code page holds the character";
-    store(state, "Cwiczenia - Word", {10, 20, 410, 320});
-    dispatchCommand(state, ID_APPLY_ON_OPEN);
-    const RECT opened{300, 320, 700, 620};
-    ForeignWindow window("\\u0106wiczenia - Word", opened, Opening::background);
-    EXPECT_FALSE(readWindowTitle(window.handle()).exact)
-        << "read as \"" << windowTitle(window.handle()) << "\"";
-    EXPECT_EQ(std::nullopt, placementForWindow(state, window.handle()));
-    EXPECT_EQ(opened, settledRect(window.handle())) << "apply on open";
-}
-
 TEST(ApplyOnOpen, WindowsOpenBeforeTheOptionWasTurnedOnAreLeftAloneWhenShownOrRenamed)
 {
     AppState& state = startedApp();

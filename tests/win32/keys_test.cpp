@@ -146,8 +146,13 @@ TEST(Keys, TheWarningBoxNamesEachKeyThatCannotBeUsedAndWhatToDo)
         {"a key text thousands of characters long",
          "menukey: x\r\n",
          {{"menukey", longText}},
-         {"menukey: " + std::string(60, 'x') + "\x85\r\nThis is not a key."},
+         {"menukey: " + std::string(60, 'x') + "\xE2\x80\xA6\r\nThis is not a key."},
          {std::string(61, 'x')}},
+        {"a long key text cut before the character that crosses the limit",
+         "menukey: x\r\n",
+         {{"menukey", std::string(59, 'x') + "\xD0\x96" + longText}},
+         {"menukey: " + std::string(59, 'x') + "\xE2\x80\xA6\r\nThis is not a key."},
+         {"\xEF\xBF\xBD"}},
     };
     for (const Case& c : cases) {
         test::clearSettings();

@@ -53,6 +53,14 @@ void addToTable(const std::string& name, const RECT& r)
     settingsTable().addPoint("br", {r.right, r.bottom});
 }
 
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
 {
     struct Case {
@@ -78,6 +86,10 @@ TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
         {"Edge", {-2147483647 - 1, 0, 2147483647, 0}, "Edge (-2147483648,0) 4294967295x0"},
         {"Editor", {10, 20, 810, 620}, "Editor (10,20) 800x600 (maximized)", true},
         {std::string(60, 'a'), {10, 20, 30, 40}, std::string(60, 'a') + " (10,20) 20x20 (max", true},
+        // UTF-8: the label ends before the character that would cross the 79 bytes.
+        {"xy" + repeated("\xD0\x96", 60), {1, 2, 3, 4}, "xy" + repeated("\xD0\x96", 38)},
+        {"xy" + repeated("\xE4\xB8\xAD", 30), {1, 2, 3, 4}, "xy" + repeated("\xE4\xB8\xAD", 25)},
+        {"x" + repeated("\xF0\x9F\x98\x80", 25), {1, 2, 3, 4}, "x" + repeated("\xF0\x9F\x98\x80", 19)},
     };
     for (const Case& c : cases) {
         std::string got = placementLabel(Placement{c.name, c.rect, {}, c.maximized});

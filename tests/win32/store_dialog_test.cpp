@@ -36,6 +36,8 @@ TEST(StoreDialog, ResultsAndEffects)
         std::string storedName;
     };
     static const std::string tooLong(130, 'x');
+    // 124 bytes, then an emoji that would end past the 127th byte.
+    static const std::string tooLongAtAnEmoji = std::string(124, 'x') + "\xF0\x9F\x98\x80" + "ab";
     const Case cases[] = {
         {DialogAction::ok, "Desk left", 1, "Desk left"},
         {DialogAction::ok, "", 1, "Before"},
@@ -44,6 +46,7 @@ TEST(StoreDialog, ResultsAndEffects)
         {DialogAction::escape, "Typed", 0, ""},
         {DialogAction::closeBox, "Typed", 0, ""},
         {DialogAction::ok, tooLong.c_str(), 1, std::string(127, 'x')},
+        {DialogAction::ok, tooLongAtAnEmoji.c_str(), 1, std::string(124, 'x')},
     };
     for (const Case& c : cases) {
         AppState& state = startedApp();

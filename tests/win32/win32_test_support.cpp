@@ -259,6 +259,7 @@ AppState& startedApp()
     state.currentNameExact = true;
     state.ending = false;
     state.targetRect = {};
+    state.legacyCopyDue = false;
     ShowWindow(state.window, SW_HIDE);
     setApplyOnOpen(state, false);
     state.applyOnOpen.placed = {};
