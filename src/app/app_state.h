@@ -8,6 +8,7 @@
 #include "app/owners.h"
 #include "app/placement_menus.h"
 #include "app/settling.h"
+#include "app/undo.h"
 #include "settings/key_text.h"
 #include "stores/monitor_set.h"
 #include "stores/placement_store.h"
@@ -44,7 +45,9 @@ struct AppState {
     OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
     Settling settling;
-    MonitorSet monitors; // the monitors present, as placements are stored on and found by
+    MonitorSet monitors;             // the monitors present, as placements are stored on and found by
+    UndoRecord undo;                 // the last change, while it may be taken back
+    std::vector<RECT> previewFrames; // the preview's frames, in screen coordinates, while shown
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

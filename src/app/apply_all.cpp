@@ -4,6 +4,7 @@
 #include "app/monitors.h"
 #include "app/placements.h"
 #include "app/settling.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
 #include "stores/placement_pairing.h"
@@ -40,10 +41,9 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 
 } // namespace
 
-std::size_t applyAll(AppState& state)
+std::vector<PlannedMove> planApplyAll(const AppState& state)
 {
-    // EnumWindows sends nothing to the windows it lists; each move is queued to its window's
-    // thread without waiting for it.
+    // EnumWindows sends nothing to the windows it lists.
     Pass pass{&state, {}};
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
     const std::vector<Found>& found = pass.found;
@@ -54,17 +54,44 @@ std::size_t applyAll(AppState& state)
     for (const Found& window : found)
         named.push_back({state.placements[window.position].name, window.rect});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
-    std::size_t moved = 0;
+    std::vector<PlannedMove> plan;
+    plan.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         HWND window = found[i].window;
-        const Placement& placement = state.placements[seats[i] == unpaired ? found[i].position : seats[i]];
-        if (!mayTakePlacement(window, placement))
-            continue;
-        if (!isMaximizedInPlacement(window, placement))
-            putIntoPlacement(state, window, placement);
-        ++moved;
+        const std::size_t position = seats[i] == unpaired ? found[i].position : seats[i];
+        const Placement& placement = state.placements[position];
+        if (mayTakePlacement(window, placement))
+            plan.push_back({window, position, isMaximizedInPlacement(window, placement)});
     }
-    return moved;
+    return plan;
+}
+
+RECT plannedRect(const AppState& state, const PlannedMove& move)
+{
+    return onScreenRect(state.placements[move.placement].rect);
+}
+
+bool movesAnything(const AppState& state, const PlannedMove& move)
+{
+    if (move.inPlace)
+        return false;
+    // Only a window that is in a maximized window's placement already stays as it is there; any
+    // other is moved unless it stands exactly where it goes.
+    const RECT rect = plannedRect(state, move);
+    const RECT now = restoredWindowRect(move.window);
+    return state.placements[move.placement].maximized || !EqualRect(&rect, &now);
+}
+
+std::size_t applyAll(AppState& state)
+{
+    const std::vector<PlannedMove> plan = planApplyAll(state);
+    rememberApplyAll(state, plan);
+    // Each move is queued to its window's thread without waiting for it.
+    for (const PlannedMove& move : plan) {
+        if (!move.inPlace)
+            putIntoPlacement(state, move.window, state.placements[move.placement]);
+    }
+    return plan.size();
 }
 
 std::size_t applyAllCommand(AppState& state)

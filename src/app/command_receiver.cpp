@@ -8,6 +8,7 @@
 #include "app/placements.h"
 #include "app/store_all.h"
 #include "app/tray.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
 
@@ -72,6 +73,7 @@ CommandExit storeNamed(AppState& state, std::string name)
         return nothingToDo();
     state.targetRect = restoredWindowRect(state.target);
     const bool maximized = IsZoomed(state.target) != FALSE;
+    UndoRecord before = placementsBefore(state, UndoKind::store, name);
     if (const std::optional<std::size_t> named = findNamedOnDesk(state.placements, name, state.monitors))
         replacePlacementRect(state, static_cast<int>(*named), state.targetRect, maximized);
     else if (canStore(state))
@@ -79,6 +81,7 @@ CommandExit storeNamed(AppState& state, std::string name)
                        Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized});
     else
         return nothingToDo();
+    keepForUndo(state, std::move(before));
     ReplyMessage(commandAnswer(commandDone));
     saveAfterChange(state);
     return commandDone;
@@ -106,6 +109,8 @@ CommandExit carryOut(AppState& state, Command command)
         return storeNamed(state, std::move(command.name));
     case RemoteCommand::storeAll:
         return storeEveryWindow(state);
+    case RemoteCommand::undo:
+        return undoByCommand(state);
     }
     return commandNothingToDo;
 }
