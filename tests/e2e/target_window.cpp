@@ -233,8 +233,8 @@ int openCrowd(const char* titleText, int left, int top, int width, int height, i
         return 2;
     for (int i = 1; i <= count; ++i) {
         const std::wstring wide = tarnwick::test::wideTitle(titleText) + L" " + std::to_wstring(i);
-        if (!CreateWindowExW(0, wideClassName, wide.c_str(), opening->style, left, top, width, height, nullptr,
-                             nullptr, GetModuleHandleA(nullptr), nullptr)) {
+        if (!CreateWindowExW(0, wideClassName, wide.c_str(), opening->style, left, top, width, height,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)) {
             std::printf("error CreateWindowExW failed with %lu\n", GetLastError());
             return 2;
         }
@@ -343,7 +343,8 @@ int usage()
     std::printf(
         "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned|"
         "dialog|fixed|minimized|jumpback|latetitle|rename|busy|showlater|dpiresize|minsize]"
-        " | crowd TITLE LEFT TOP WIDTH HEIGHT COUNT | report TITLE | activate TITLE | close TITLE | move TITLE LEFT TOP WIDTH HEIGHT\n");
+        " | crowd TITLE LEFT TOP WIDTH HEIGHT COUNT | report TITLE | activate TITLE | close TITLE | move "
+        "TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }
 
@@ -372,8 +373,8 @@ int main(int argc, char** argv)
                           std::atoi(argv[6]));
     }
     if (std::strcmp(command, "crowd") == 0 && argc == 8)
-        return openCrowd(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                         std::atoi(argv[7]));
+        return openCrowd(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                         std::atoi(argv[6]), std::atoi(argv[7]));
     if (std::strcmp(command, "report") == 0 && argc == 3)
         return report(title);
     if (std::strcmp(command, "activate") == 0 && argc == 3)

@@ -262,6 +262,7 @@ AppState& startedApp()
     ShowWindow(state.window, SW_HIDE);
     setApplyOnOpen(state, false);
     state.applyOnOpen.placed = {};
+    state.undo = {};
     clearSettings();
     std::remove("Tarnwick.cfg");
     resetFailureBoundaryForTesting();
