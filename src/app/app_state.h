@@ -7,6 +7,7 @@
 #include "app/hotkeys.h"
 #include "app/owners.h"
 #include "app/placement_menus.h"
+#include "app/preview.h"
 #include "app/settling.h"
 #include "app/undo.h"
 #include "settings/key_text.h"
@@ -14,6 +15,7 @@
 #include "stores/placement_store.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,10 @@ struct AppState {
     OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
     Settling settling;
-    MonitorSet monitors;             // the monitors present, as placements are stored on and found by
-    UndoRecord undo;                 // the last change, while it may be taken back
-    std::vector<RECT> previewFrames; // the preview's frames, in screen coordinates, while shown
+    MonitorSet monitors;                  // the monitors present, as placements are stored on and found by
+    UndoRecord undo;                      // the last change, while it may be taken back
+    std::vector<RECT> previewFrames;      // the preview's frames, in screen coordinates, while shown
+    std::optional<DeskFrames> deskFrames; // worked out while the popup is open
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

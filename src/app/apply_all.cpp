@@ -30,11 +30,11 @@ struct Pass {
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    if (!mayPlaceUnasked(window))
-        return TRUE;
-    // A window whose placements all belong to other monitors stays where it is.
+    // The title's look-up first: it costs one read of the title, the gate many calls, and most
+    // windows of a desk find no placement. A window whose placements all belong to other monitors
+    // stays where it is.
     const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
-    if (position)
+    if (position && mayPlaceUnasked(window))
         pass.found.push_back({window, *position, restoredWindowRect(window)});
     return TRUE;
 }
@@ -61,25 +61,17 @@ std::vector<PlannedMove> planApplyAll(const AppState& state)
         const std::size_t position = seats[i] == unpaired ? found[i].position : seats[i];
         const Placement& placement = state.placements[position];
         if (mayTakePlacement(window, placement))
-            plan.push_back({window, position, isMaximizedInPlacement(window, placement)});
+            plan.push_back({window, position, isMaximizedInPlacement(window, placement),
+                            onScreenRect(placement.rect), found[i].rect, placement.maximized});
     }
     return plan;
 }
 
-RECT plannedRect(const AppState& state, const PlannedMove& move)
+bool movesAnything(const PlannedMove& move)
 {
-    return onScreenRect(state.placements[move.placement].rect);
-}
-
-bool movesAnything(const AppState& state, const PlannedMove& move)
-{
-    if (move.inPlace)
-        return false;
     // Only a window that is in a maximized window's placement already stays as it is there; any
     // other is moved unless it stands exactly where it goes.
-    const RECT rect = plannedRect(state, move);
-    const RECT now = restoredWindowRect(move.window);
-    return state.placements[move.placement].maximized || !EqualRect(&rect, &now);
+    return !move.inPlace && (move.maximize || !EqualRect(&move.rect, &move.now));
 }
 
 std::size_t applyAll(AppState& state)

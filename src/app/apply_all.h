@@ -24,6 +24,9 @@ struct PlannedMove {
     HWND window;
     std::size_t placement; // its position in the store
     bool inPlace;          // maximized in a maximized window's placement already: not moved
+    RECT rect;             // where it goes (onScreenRect of the placement)
+    RECT now;              // where it is now: for a minimized or maximized window, restored
+    bool maximize;         // maximized once it is there
 };
 
 // What Apply all would do now, without doing it: every open top-level window that may be placed
@@ -31,10 +34,9 @@ struct PlannedMove {
 // carries it out, so both always make the same choice.
 std::vector<PlannedMove> planApplyAll(const AppState& state);
 
-// Where the plan's window really goes (onScreenRect), and whether it is there already: a window
-// that would not move shows no frame and has nothing to take back.
-RECT plannedRect(const AppState& state, const PlannedMove& move);
-bool movesAnything(const AppState& state, const PlannedMove& move);
+// Whether the plan's window would move or change its show state: one that would not shows no
+// frame and has nothing to take back.
+bool movesAnything(const PlannedMove& move);
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
 // its title finds on the current monitor set (or every set), without activating it or changing the

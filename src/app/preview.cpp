@@ -19,18 +19,30 @@ std::vector<RECT> applyAllFrames(const AppState& state)
 {
     std::vector<RECT> frames;
     for (const PlannedMove& move : planApplyAll(state)) {
-        if (movesAnything(state, move))
-            frames.push_back(plannedRect(state, move));
+        if (movesAnything(move))
+            frames.push_back(move.rect);
     }
     return frames;
 }
 
-std::vector<RECT> framesOf(const AppState& state, unsigned item)
+// The frames of the whole desk: what was worked out while the popup is open, or worked out now
+// (and kept while it is open).
+DeskFrames deskFrames(AppState& state)
+{
+    if (state.deskFrames)
+        return *state.deskFrames;
+    DeskFrames frames{applyAllFrames(state), undoFrames(state)};
+    if (state.popupOpen)
+        state.deskFrames = frames;
+    return frames;
+}
+
+std::vector<RECT> framesOf(AppState& state, unsigned item)
 {
     if (item == ID_APPLY_ALL)
-        return applyAllFrames(state);
+        return deskFrames(state).applyAll;
     if (item == ID_UNDO)
-        return undoFrames(state);
+        return deskFrames(state).undo;
     // Where the window will really go, which is not where it is stored when that is on no monitor.
     if (item >= ID_APPLY_BASE && item - ID_APPLY_BASE < state.placements.size())
         return {onScreenRect(state.placements[item - ID_APPLY_BASE].rect)};
@@ -121,6 +133,18 @@ void showFrames(AppState& state, std::vector<RECT> rects)
 void previewMenuItem(AppState& state, unsigned item)
 {
     showFrames(state, framesOf(state, item));
+}
+
+void prepareDeskPreview(AppState& state, WPARAM source)
+{
+    if (source == MSGF_MENU && state.popupOpen && !state.deskFrames)
+        deskFrames(state);
+}
+
+void endPreview(AppState& state)
+{
+    hidePreview(state);
+    state.deskFrames.reset();
 }
 
 void paintPreview(AppState& state)

@@ -12,8 +12,22 @@ namespace tarnwick {
 
 struct AppState;
 
+// Where the windows would go for "Apply all", and back for "Undo Apply all", in screen coordinates.
+struct DeskFrames {
+    std::vector<RECT> applyAll;
+    std::vector<RECT> undo;
+};
+
 // WM_MENUSELECT: hides the frames, then shows those of the highlighted `item`, if any.
 void previewMenuItem(AppState& state, unsigned item);
+
+// WM_ENTERIDLE: once the open popup first waits for the user, the frames of "Apply all" and
+// "Undo Apply all" are worked out, so that the highlight shows them at once; looking at every
+// window of a full desk takes longer than a highlight may. They stand until the popup closes.
+void prepareDeskPreview(AppState& state, WPARAM source);
+
+// WM_EXITMENULOOP: the frames go, and what was worked out for them is forgotten.
+void endPreview(AppState& state);
 
 // Hides the frames, then shows one around each of `rects` (screen coordinates), all at once.
 void showFrames(AppState& state, std::vector<RECT> rects);

@@ -111,12 +111,11 @@ void rememberApplyAll(AppState& state, const std::vector<PlannedMove>& plan)
 {
     UndoRecord record{UndoKind::applyAll, {}, {}, {}};
     for (const PlannedMove& move : plan) {
-        if (!movesAnything(state, move))
+        if (!movesAnything(move))
             continue;
         HWND window = move.window;
-        record.windows.push_back({window, GetWindowThreadProcessId(window, nullptr),
-                                  restoredWindowRect(window), showStateOf(window), plannedRect(state, move),
-                                  state.placements[move.placement].maximized});
+        record.windows.push_back({window, GetWindowThreadProcessId(window, nullptr), move.now,
+                                  showStateOf(window), move.rect, move.maximize});
     }
     if (!record.windows.empty())
         keepForUndo(state, std::move(record));
