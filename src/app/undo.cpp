@@ -69,6 +69,21 @@ bool putWindowsBack(AppState& state, const std::vector<MovedWindow>& windows)
     return any;
 }
 
+// The item the last popup ended on keeps its highlight in the menu; once an item is put in or
+// taken out above it, the next popup would draw it highlighted beside the real highlight.
+void clearHighlights(HMENU menu)
+{
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+        MENUITEMINFOA item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STATE;
+        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item) || !(item.fState & MFS_HILITE))
+            continue;
+        item.fState &= ~static_cast<UINT>(MFS_HILITE);
+        SetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+    }
+}
+
 void putPlacementsBack(AppState& state, const std::vector<Placement>& placements)
 {
     state.placements.clear();
@@ -177,15 +192,15 @@ void showUndoItem(AppState& state)
 {
     const std::string text = undoItemText(state.undo);
     const bool shown = GetMenuState(state.popupMenu, ID_UNDO, MF_BYCOMMAND) != static_cast<UINT>(-1);
-    if (text.empty()) {
-        if (shown)
-            DeleteMenu(state.popupMenu, ID_UNDO, MF_BYCOMMAND);
+    if (shown && !text.empty()) {
+        setMenuItemText(state.popupMenu, ID_UNDO, text);
         return;
     }
-    if (!shown)
+    if (shown)
+        DeleteMenu(state.popupMenu, ID_UNDO, MF_BYCOMMAND);
+    else if (!text.empty())
         InsertMenuA(state.popupMenu, ID_STORE, MF_BYCOMMAND | MF_STRING, ID_UNDO, text.c_str());
-    else
-        setMenuItemText(state.popupMenu, ID_UNDO, text);
+    clearHighlights(state.popupMenu);
 }
 
 } // namespace tarnwick

@@ -29,9 +29,18 @@ two_rings() {
     expected+=(in in in out)
   done
   local actual
-  actual=$(probe region TARNWICK Tarnwick "${points[@]}" | paste -sd' ')
+  actual=$(probe region TARNWICK Tarnwick "${points[@]}" | awk '{print $NF}' | paste -sd' ')
   echo "frame region points: $actual (expected ${expected[*]})"
   [[ "$actual" == "${expected[*]}" ]]
+}
+
+# Only one item is drawn highlighted: the popup's rows in the highlight colour are one item high.
+one_item_highlighted() {
+  local rows
+  rows=$(e2e_highlighted_row) || return 1
+  set -- $rows
+  echo "highlighted rows $1 to $2"
+  (($2 - $1 < 30))
 }
 
 # "Apply all" is the third item from the bottom: Exit, Apply on open, then it.
@@ -55,6 +64,7 @@ e2e_popup_open
 e2e_keys Down Down Down Down Down
 e2e_wait 10 "the frames where the windows were" e2e_frame_is shown 150 550 1100 850
 e2e_check "a ring where each window goes back" two_rings 150 550 "$editor_before" "$mail_before"
+e2e_check "Undo the only item drawn highlighted, though Apply all was chosen last" one_item_highlighted
 e2e_screenshot undo-preview 0 0 1200 900
 e2e_keys Return
 e2e_wait 10 "the popup to close after choosing Undo" e2e_menus_open 0
