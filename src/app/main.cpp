@@ -69,7 +69,7 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
         dispatchCommand(state, wParam);
         return 0;
     case WM_MENUSELECT:
-        previewMenuItem(state, LOWORD(wParam));
+        previewPlacement(state, LOWORD(wParam));
         return 0;
     case WM_ENTERIDLE:
         prepareDeskPreview(state, wParam);

@@ -130,7 +130,7 @@ void showFrames(AppState& state, std::vector<RECT> rects)
     InvalidateRgn(state.window, nullptr, FALSE);
 }
 
-void previewMenuItem(AppState& state, unsigned item)
+void previewPlacement(AppState& state, unsigned item)
 {
     showFrames(state, framesOf(state, item));
 }

@@ -19,7 +19,7 @@ struct DeskFrames {
 };
 
 // WM_MENUSELECT: hides the frames, then shows those of the highlighted `item`, if any.
-void previewMenuItem(AppState& state, unsigned item);
+void previewPlacement(AppState& state, unsigned item);
 
 // WM_ENTERIDLE: once the open popup first waits for the user, the frames of "Apply all" and
 // "Undo Apply all" are worked out, so that the highlight shows them at once; looking at every
