@@ -306,6 +306,31 @@ def wine_sections(report, samples):
                    str(len(many))]])
 
 
+def preview_section(report, samples):
+    report.add("## Under Wine: the preview of the whole desk", "",
+               "Tarnwick with 300 placements, and 300 windows of another program that Apply all would each "
+               "move; the popup opened by its tray callback, then, half a second later as a hand would reach the "
+               "item, three Up keys posted to it (Exit, Apply on "
+               "open, Apply all), timed until the frames show; then one more (Store all), timed until they "
+               "are gone. The time counts all three highlights, not only Apply all's. With 2 such windows as "
+               "the baseline. Medians; the highlight of Apply all with 300 windows must answer within 50 ms.",
+               "")
+    rows = []
+    for figure, title in [("preview_ms", "frames shown"), ("preview_gone_ms", "frames gone")]:
+        many = samples.get((figure, "windows300"), [])
+        few = samples.get((figure, "windows2"), [])
+        if not many or not few:
+            raise SystemExit(f"no Wine samples for {figure}")
+        budget, verdict = "—", "reported"
+        if figure == "preview_ms":
+            budget = "≤ 50 ms"
+            verdict = report.verdict("the frames of 300 windows vs 50 ms", median(many) / 50.0, 1.0)
+        rows.append([f"{title}, 300 windows", f"{median(many):,.1f} ms", f"2 windows: {median(few):,.1f} ms",
+                     f"{median(many) / median(few):.2f}x", budget, verdict,
+                     f"{min(many):,.1f} – {max(many):,.1f} ms", str(len(many))])
+    report.table(["figure", "measured", "baseline", "ratio", "budget", "", "range", "runs"], rows)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--host", required=True, help="Google Benchmark JSON output")
@@ -346,7 +371,9 @@ def main():
     if args.desk:
         desk_section(report, load_medians(args.desk)[0])
     if args.wine:
-        wine_sections(report, load_wine(args.wine))
+        wine_samples = load_wine(args.wine)
+        wine_sections(report, wine_samples)
+        preview_section(report, wine_samples)
     else:
         report.add("## Under Wine", "", f"Not measured in this run: {args.wine_skipped or 'not asked for'}.", "")
 

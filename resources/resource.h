@@ -16,6 +16,7 @@
 #define ID_APPLY_ON_OPEN 40008
 #define ID_APPLY_ALL 40009
 #define ID_STORE_ALL 40010
+#define ID_UNDO 40011
 
 #ifndef RC_INVOKED
 // The apply entry of the placement at position i has command ID_APPLY_BASE + i, its remove entry

@@ -5,6 +5,13 @@
 //   tray_probe popup CLASS TIMEOUT_MS    right-clicks CLASS's tray icon by its callback message and
 //                                        prints the milliseconds until the popup menu shows, then
 //                                        closes the menu again
+//   tray_probe preview CLASS WINDOWS RUNS TIMEOUT_MS
+//                                        opens WINDOWS windows titled "Window 0 - Editor" and on,
+//                                        then RUNS times: opens CLASS's popup, waits half a second as
+//                                        a hand would, moves the highlight up onto "Apply all" (Exit,
+//                                        Apply on open, Apply all) and prints
+//                                        the milliseconds from those keys until CLASS's window (the
+//                                        frames) shows, then from the next key until it is hidden
 //   tray_probe close CLASS TIMEOUT_MS    asks the window of CLASS to close
 // Exits with 0 when it saw what it waited for, 1 on a time-out or a missing window.
 #include <windows.h>
@@ -152,6 +159,95 @@ int popup(const char* windowClass, DWORD timeoutMs)
     return 0;
 }
 
+// The probe's own windows are painted and answered while it waits.
+void pumpOwnWindows()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+template <typename Condition> bool waitPumping(Condition condition, double deadline)
+{
+    while (nowMs() < deadline) {
+        if (condition())
+            return true;
+        pumpOwnWindows();
+        Sleep(0);
+    }
+    return false;
+}
+
+bool openWindows(int count)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "TarnwickBenchWindow";
+    if (!RegisterClassA(&windowClass))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const std::string title = "Window " + std::to_string(i) + " - Editor";
+        HWND window = CreateWindowExA(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 600,
+                                      500, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+        if (!window)
+            return false;
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    }
+    pumpOwnWindows();
+    return true;
+}
+
+int preview(const char* windowClass, int windows, int runs, DWORD timeoutMs)
+{
+    HWND owner = FindWindowA(windowClass, nullptr);
+    if (!owner || !openWindows(windows)) {
+        say("no window of class %s, or the windows did not open\n", windowClass);
+        return 1;
+    }
+    auto key = [](WPARAM key) { PostMessageA(visibleMenu(), WM_KEYDOWN, key, 0); };
+    auto framesShown = [&] { return IsWindowVisible(owner) != FALSE; };
+    for (int run = 1; run <= runs; ++run) {
+        const double deadline = nowMs() + timeoutMs;
+        PostMessageA(owner, trayNotifyMessage, trayIconId, WM_RBUTTONDOWN);
+        if (!waitPumping([] { return visibleMenu() != nullptr; }, deadline)) {
+            say("timeout: no popup\n");
+            return 1;
+        }
+        // A hand takes half a second at least to reach Apply all: then the keys. The message sent
+        // first returns once the popup's owner has done what it does while the popup waits.
+        const double reached = nowMs() + 500;
+        waitPumping([&] { return nowMs() >= reached; }, deadline);
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer);
+        // Up from no highlight: Exit, Apply on open, then Apply all. The time counts all three
+        // highlights, the first two of which show nothing.
+        const double start = nowMs();
+        for (int up = 0; up < 3; ++up)
+            key(VK_UP);
+        if (!waitPumping(framesShown, deadline)) {
+            say("timeout: no frames\n");
+            return 1;
+        }
+        const double shown = nowMs() - start;
+        const double leaving = nowMs();
+        key(VK_UP); // Store all
+        if (!waitPumping([&] { return !framesShown(); }, deadline)) {
+            say("timeout: the frames stayed\n");
+            return 1;
+        }
+        const double hidden = nowMs() - leaving;
+        key(VK_ESCAPE);
+        if (!waitPumping([] { return visibleMenu() == nullptr; }, deadline)) {
+            say("timeout: the popup stayed\n");
+            return 1;
+        }
+        say("run %d shown %.3f ms hidden %.3f ms\n", run, shown, hidden);
+    }
+    return 0;
+}
+
 int closeWindow(const char* windowClass, DWORD timeoutMs)
 {
     HWND window = FindWindowA(windowClass, nullptr);
@@ -173,7 +269,8 @@ int closeWindow(const char* windowClass, DWORD timeoutMs)
 
 int usage()
 {
-    say("usage: tray_probe list | wait-icon TIMEOUT_MS | popup CLASS TIMEOUT_MS | close CLASS TIMEOUT_MS\n");
+    say("usage: tray_probe list | wait-icon TIMEOUT_MS | popup CLASS TIMEOUT_MS | preview CLASS WINDOWS RUNS "
+        "TIMEOUT_MS | close CLASS TIMEOUT_MS\n");
     return 2;
 }
 
@@ -197,6 +294,8 @@ int main(int argc, char** argv)
         return waitIcon(milliseconds(argv[2]));
     if (command == "popup" && argc == 4)
         return popup(argv[2], milliseconds(argv[3]));
+    if (command == "preview" && argc == 6)
+        return preview(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), milliseconds(argv[5]));
     if (command == "close" && argc == 4)
         return closeWindow(argv[2], milliseconds(argv[3]));
     return usage();

@@ -7,12 +7,15 @@
 #include "app/hotkeys.h"
 #include "app/owners.h"
 #include "app/placement_menus.h"
+#include "app/preview.h"
 #include "app/settling.h"
+#include "app/undo.h"
 #include "settings/key_text.h"
 #include "stores/monitor_set.h"
 #include "stores/placement_store.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,9 @@ struct AppState {
     // The settings file held lines of the legacy code page, read converted: it is kept as it was
     // (keepLegacySettingsCopy) before the first save writes it in UTF-8.
     bool legacyCopyDue = false;
+    UndoRecord undo;                      // the last change, while it may be taken back
+    std::vector<RECT> previewFrames;      // the preview's frames, in screen coordinates, while shown
+    std::optional<DeskFrames> deskFrames; // worked out while the popup is open
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -4,6 +4,7 @@
 #include "app/monitors.h"
 #include "app/placements.h"
 #include "app/settling.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
 #include "stores/placement_pairing.h"
@@ -29,21 +30,20 @@ struct Pass {
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    if (!mayPlaceUnasked(window))
-        return TRUE;
-    // A window whose placements all belong to other monitors stays where it is.
+    // The title's look-up first: it costs one read of the title, the gate many calls, and most
+    // windows of a desk find no placement. A window whose placements all belong to other monitors
+    // stays where it is.
     const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
-    if (position)
+    if (position && mayPlaceUnasked(window))
         pass.found.push_back({window, *position, restoredWindowRect(window)});
     return TRUE;
 }
 
 } // namespace
 
-std::size_t applyAll(AppState& state)
+std::vector<PlannedMove> planApplyAll(const AppState& state)
 {
-    // EnumWindows sends nothing to the windows it lists; each move is queued to its window's
-    // thread without waiting for it.
+    // EnumWindows sends nothing to the windows it lists.
     Pass pass{&state, {}};
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
     const std::vector<Found>& found = pass.found;
@@ -54,17 +54,36 @@ std::size_t applyAll(AppState& state)
     for (const Found& window : found)
         named.push_back({state.placements[window.position].name, window.rect});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
-    std::size_t moved = 0;
+    std::vector<PlannedMove> plan;
+    plan.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         HWND window = found[i].window;
-        const Placement& placement = state.placements[seats[i] == unpaired ? found[i].position : seats[i]];
-        if (!mayTakePlacement(window, placement))
-            continue;
-        if (!isMaximizedInPlacement(window, placement))
-            putIntoPlacement(state, window, placement);
-        ++moved;
+        const std::size_t position = seats[i] == unpaired ? found[i].position : seats[i];
+        const Placement& placement = state.placements[position];
+        if (mayTakePlacement(window, placement))
+            plan.push_back({window, position, isMaximizedInPlacement(window, placement),
+                            onScreenRect(placement.rect), found[i].rect, placement.maximized});
     }
-    return moved;
+    return plan;
+}
+
+bool movesAnything(const PlannedMove& move)
+{
+    // Only a window that is in a maximized window's placement already stays as it is there; any
+    // other is moved unless it stands exactly where it goes.
+    return !move.inPlace && (move.maximize || !EqualRect(&move.rect, &move.now));
+}
+
+std::size_t applyAll(AppState& state)
+{
+    const std::vector<PlannedMove> plan = planApplyAll(state);
+    rememberApplyAll(state, plan);
+    // Each move is queued to its window's thread without waiting for it.
+    for (const PlannedMove& move : plan) {
+        if (!move.inPlace)
+            putIntoPlacement(state, move.window, state.placements[move.placement]);
+    }
+    return plan.size();
 }
 
 std::size_t applyAllCommand(AppState& state)

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace tarnwick {
 
@@ -17,6 +18,25 @@ inline constexpr UINT_PTR applyAllTimer = 1;
 // How long the desk must stay unchanged after a display change or a resume: a dock, a resolution
 // change or a remote session sends several messages in a row.
 inline constexpr UINT deskSettleMilliseconds = 2000;
+
+// One window in Apply all's plan, and the placement it goes into.
+struct PlannedMove {
+    HWND window;
+    std::size_t placement; // its position in the store
+    bool inPlace;          // maximized in a maximized window's placement already: not moved
+    RECT rect;             // where it goes (onScreenRect of the placement)
+    RECT now;              // where it is now: for a minimized or maximized window, restored
+    bool maximize;         // maximized once it is there
+};
+
+// What Apply all would do now, without doing it: every open top-level window that may be placed
+// unasked, with the placement it goes into (see applyAll). The preview draws this plan and Apply all
+// carries it out, so both always make the same choice.
+std::vector<PlannedMove> planApplyAll(const AppState& state);
+
+// Whether the plan's window would move or change its show state: one that would not shows no
+// frame and has nothing to take back.
+bool movesAnything(const PlannedMove& move);
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
 // its title finds on the current monitor set (or every set), without activating it or changing the

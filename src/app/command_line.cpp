@@ -95,10 +95,8 @@ struct CommandWord {
 };
 
 constexpr CommandWord commandWords[] = {
-    {"applyall", RemoteCommand::applyAll},
-    {"apply", RemoteCommand::apply},
-    {"store", RemoteCommand::store},
-    {"storeall", RemoteCommand::storeAll},
+    {"applyall", RemoteCommand::applyAll}, {"apply", RemoteCommand::apply}, {"store", RemoteCommand::store},
+    {"storeall", RemoteCommand::storeAll}, {"undo", RemoteCommand::undo},
 };
 
 bool takesName(RemoteCommand kind)
@@ -109,7 +107,7 @@ bool takesName(RemoteCommand kind)
 bool isKnown(std::uint32_t kind)
 {
     return kind >= static_cast<std::uint32_t>(RemoteCommand::applyAll) &&
-           kind <= static_cast<std::uint32_t>(RemoteCommand::storeAll);
+           kind <= static_cast<std::uint32_t>(RemoteCommand::undo);
 }
 
 // A name as a command carries it: a placement name already, of 1 to 127 bytes, without a zero
@@ -211,6 +209,7 @@ std::string commandLineHelp(std::string_view wrongLine, LineFault fault)
                   "/apply NAME - the window in front into NAME\r\n"
                   "/store NAME - the window in front stored as NAME\r\n"
                   "/storeall - every window stored under its title\r\n"
+                  "/undo - the last Apply all, Store all, Store or Remove taken back\r\n"
                   "/? - this list\r\n"
                   "\r\n"
                   "A stored NAME is replaced without a question. Put a NAME with blanks in quotes: "

@@ -1,5 +1,5 @@
 // Tarnwick.exe started with a command ("/applyall", "/apply NAME", "/store NAME", "/storeall",
-// "/?") drives the copy that runs already: the command line is read here, travels to that copy as
+// "/undo", "/?") drives the copy that runs already: the command line is read here, travels to that copy as
 // a small versioned record in WM_COPYDATA, and comes back as the answer that becomes the exit
 // code. Portable, so that the host tests read and write the same bytes as the program does.
 #pragma once
@@ -32,6 +32,7 @@ enum class RemoteCommand : std::uint32_t {
     apply = 2,
     store = 3,
     storeAll = 4,
+    undo = 5,
 };
 
 struct Command {

@@ -8,6 +8,7 @@
 #include "app/placements.h"
 #include "app/store_all.h"
 #include "app/tray.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "stores/desk_find.h"
 
@@ -81,6 +82,7 @@ CommandExit storeNamed(AppState& state, std::string name)
         return nothingToDo();
     state.targetRect = restoredWindowRect(state.target);
     const bool maximized = IsZoomed(state.target) != FALSE;
+    UndoRecord before = placementsBefore(state, UndoKind::store, name);
     if (const std::optional<std::size_t> named = findNamedOnDesk(state.placements, name, state.monitors))
         replacePlacementRect(state, static_cast<int>(*named), state.targetRect, maximized);
     else if (canStore(state))
@@ -88,6 +90,7 @@ CommandExit storeNamed(AppState& state, std::string name)
                        Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized});
     else
         return nothingToDo();
+    keepForUndo(state, std::move(before));
     const SettingsFileResult saved = savePlacements(state);
     const CommandExit exit = answerAfterSave(saved, commandDone);
     if (!saved)
@@ -120,6 +123,8 @@ CommandExit carryOut(AppState& state, Command command)
         return storeNamed(state, std::move(command.name));
     case RemoteCommand::storeAll:
         return storeEveryWindow(state);
+    case RemoteCommand::undo:
+        return undoByCommand(state);
     }
     return commandNothingToDo;
 }

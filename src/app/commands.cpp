@@ -9,6 +9,7 @@
 #include "app/placement_menus.h"
 #include "app/placements.h"
 #include "app/store_all.h"
+#include "app/undo.h"
 #include "resources/resource.h"
 #include "settings/settings_keys.h"
 #include "stores/desk_find.h"
@@ -75,6 +76,7 @@ void removeAt(AppState& state, unsigned position)
 {
     if (position >= state.placements.size())
         return;
+    keepForUndo(state, placementsBefore(state, UndoKind::remove, state.placements[position].name));
     removePlacement(state, static_cast<int>(position));
     saveAfterChange(state);
 }
@@ -98,6 +100,8 @@ void dispatchCommand(AppState& state, WPARAM wParam)
         applyOnOpenCommand(state);
     else if (id == ID_APPLY_ALL)
         applyAllCommand(state);
+    else if (id == ID_UNDO)
+        undoCommand(state);
     else if (id >= ID_APPLY_BASE)
         applyAt(state, id - ID_APPLY_BASE);
     else if (id >= ID_REMOVE_BASE)
@@ -137,11 +141,13 @@ void storeCommand(AppState& state)
         // Found again: the list may have changed while the question was open.
         if (const auto named = findNamedOnDesk(state.placements, name, state.monitors);
             named && answer == IDYES) {
+            keepForUndo(state, placementsBefore(state, UndoKind::store, name));
             replacePlacementRect(state, static_cast<int>(*named), request.rect, maximized);
             saveAfterChange(state);
             return;
         }
     }
+    keepForUndo(state, placementsBefore(state, UndoKind::store, name));
     storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors), maximized});
     saveAfterChange(state);
 }

@@ -72,8 +72,11 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
     case WM_MENUSELECT:
         previewPlacement(state, LOWORD(wParam));
         return 0;
+    case WM_ENTERIDLE:
+        prepareDeskPreview(state, wParam);
+        return 0;
     case WM_EXITMENULOOP:
-        hidePreview(state);
+        endPreview(state);
         return 0;
     case WM_TRAYNOTIFY:
         return onTrayNotify(state, window, wParam, lParam);

@@ -180,6 +180,7 @@ void regroupPlacementEntries(AppState& state)
     state.otherDesks = {};
     for (std::size_t i = 0; i < state.placements.size(); ++i)
         addPlacementEntries(state, static_cast<int>(i));
+    updateRemoveItem(state);
 }
 
 void storePlacement(AppState& state, Placement placement)

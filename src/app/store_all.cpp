@@ -4,6 +4,7 @@
 #include "app/failure_boundary.h"
 #include "app/placement_menus.h"
 #include "app/placements.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
 #include "stores/desk_find.h"
@@ -154,6 +155,8 @@ StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
     }
     // Paired again after the question: the list may have changed while it was open.
     const std::vector<std::size_t> seats = seatsOf(state, windows);
+
+    UndoRecord before = placementsBefore(state, UndoKind::storeAll);
     StoredDesk desk;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const DeskWindow& window = windows[i];
@@ -170,6 +173,8 @@ StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
             ++desk.stored;
         }
     }
+    if (desk.stored > 0)
+        keepForUndo(state, std::move(before));
     return desk;
 }
 

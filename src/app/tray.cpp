@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/store_all.h"
 #include "app/tray_icon.h"
+#include "app/undo.h"
 #include "app/window_gate.h"
 #include "resources/resource.h"
 #include "stores/placement_index.h"
@@ -108,6 +109,7 @@ UINT trackPopup(AppState& state, POINT at, UINT flags)
                     literalMenuText(storeItemText(placementName(state.currentName))));
     enableMenuItem(state.popupMenu, ID_STORE, canStore(state));
     enableMenuItem(state.popupMenu, ID_STORE_ALL, canStoreAll(state));
+    showUndoItem(state);
     state.popupOpen = true;
     const BOOL chosen = TrackPopupMenu(state.popupMenu, flags, at.x, at.y, 0, state.window, nullptr);
     state.popupOpen = false;

@@ -29,6 +29,9 @@
 //       the property "TarnwickTestDone" once its delayed step (jumpback, latetitle, rename, busy,
 //       showlater) is done.
 //       In TITLE, \uXXXX stands for that UTF-16 character: a title the ANSI code page may not hold.
+//   target_window crowd TITLE LEFT TOP WIDTH HEIGHT COUNT
+//       Opens COUNT windows titled "TITLE 1" to "TITLE COUNT" there, each shown without being
+//       activated, prints "ready" and runs until one of them is closed.
 //   target_window report TITLE
 //       Prints "rect LEFT TOP RIGHT BOTTOM", "foreground yes|no" and "step done|pending" (its
 //       delayed step) for the window opened under TITLE; exits with 1 when there is none.
@@ -197,19 +200,55 @@ HWND openDialogClassWindow(const std::wstring& wide, int left, int top, int widt
     return window;
 }
 
-int openWindow(const char* titleText, int left, int top, int width, int height)
+bool registerTargetClass()
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = targetProc;
-    windowClass.hInstance = instance;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = wideClassName;
-    if (!RegisterClassW(&windowClass)) {
-        std::printf("error RegisterClassW failed with %lu\n", GetLastError());
-        return 2;
+    if (RegisterClassW(&windowClass))
+        return true;
+    std::printf("error RegisterClassW failed with %lu\n", GetLastError());
+    return false;
+}
+
+int runMessageLoop()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
+    return 0;
+}
+
+const Opening* openingNamed(const char* how);
+
+int openCrowd(const char* titleText, int left, int top, int width, int height, int count)
+{
+    opening = openingNamed("background");
+    if (count < 1 || !registerTargetClass())
+        return 2;
+    for (int i = 1; i <= count; ++i) {
+        const std::wstring wide = tarnwick::test::wideTitle(titleText) + L" " + std::to_wstring(i);
+        if (!CreateWindowExW(0, wideClassName, wide.c_str(), opening->style, left, top, width, height,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)) {
+            std::printf("error CreateWindowExW failed with %lu\n", GetLastError());
+            return 2;
+        }
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return runMessageLoop();
+}
+
+int openWindow(const char* titleText, int left, int top, int width, int height)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!registerTargetClass())
+        return 2;
     const std::wstring wide = tarnwick::test::wideTitle(titleText);
     title = wide;
     opened = {left, top, left + width, top + height};
@@ -244,13 +283,7 @@ int openWindow(const char* titleText, int left, int top, int width, int height)
         Sleep(700); // busy: whatever others ask of the window waits in its queue
         SetTimer(window, 1, opening->delay, nullptr);
     }
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return runMessageLoop();
 }
 
 HWND findTarget(const char* title)
@@ -310,7 +343,8 @@ int usage()
     std::printf(
         "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned|"
         "dialog|fixed|minimized|jumpback|latetitle|rename|busy|showlater|dpiresize|minsize]"
-        " | report TITLE | activate TITLE | close TITLE | move TITLE LEFT TOP WIDTH HEIGHT\n");
+        " | crowd TITLE LEFT TOP WIDTH HEIGHT COUNT | report TITLE | activate TITLE | close TITLE | move "
+        "TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }
 
@@ -338,6 +372,9 @@ int main(int argc, char** argv)
         return openWindow(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]));
     }
+    if (std::strcmp(command, "crowd") == 0 && argc == 8)
+        return openCrowd(title, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                         std::atoi(argv[6]), std::atoi(argv[7]));
     if (std::strcmp(command, "report") == 0 && argc == 3)
         return report(title);
     if (std::strcmp(command, "activate") == 0 && argc == 3)

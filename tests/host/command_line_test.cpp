@@ -27,7 +27,7 @@ TEST(CommandLine, ReadsEachCommandWithItsName)
     const auto plain = ParsedCommandLine::plainStart, help = ParsedCommandLine::showHelp,
                wrong = ParsedCommandLine::wrongLine, command = ParsedCommandLine::carryOut;
     const auto all = RemoteCommand::applyAll, apply = RemoteCommand::apply, store = RemoteCommand::store,
-               storeAll = RemoteCommand::storeAll;
+               storeAll = RemoteCommand::storeAll, undo = RemoteCommand::undo;
     const Case cases[] = {
         {"", plain, all, ""},
         {" \t ", plain, all, ""},
@@ -36,6 +36,8 @@ TEST(CommandLine, ReadsEachCommandWithItsName)
         {"/ApplyAll", command, all, ""},
         {"/storeall", command, storeAll, ""},
         {"-StoreAll", command, storeAll, ""},
+        {"/undo", command, undo, ""},
+        {"-UNDO", command, undo, ""},
         {"/apply Editor", command, apply, "Editor"},
         {"-APPLY Editor", command, apply, "Editor"},
         {"/store \"Desk left\"", command, store, "Desk left"},
@@ -59,6 +61,7 @@ TEST(CommandLine, ReadsEachCommandWithItsName)
         {"/apply Desk left", wrong, all, ""},            // an extra word
         {"/applyall now", wrong, all, ""},
         {"/storeall Editor", wrong, all, ""},
+        {"/undo Mail", wrong, all, ""},
         {"applyall", wrong, all, ""}, // no "/" or "-"
         {"/", wrong, all, ""},
         {"/aply Editor", wrong, all, ""},
@@ -137,7 +140,7 @@ TEST(CommandLine, TheHelpListsEveryCommandAndExitCodeAndNamesAWrongLine)
 {
     const std::string help = tarnwick::commandLineHelp();
     for (const char* part :
-         {"/applyall - ", "/apply NAME - ", "/store NAME - ", "/storeall - ", "/? - ", "0 - done",
+         {"/applyall - ", "/apply NAME - ", "/store NAME - ", "/storeall - ", "/undo - ", "/? - ", "0 - done",
           "1 - nothing to do", "2 - ", "3 - no Tarnwick is running", "4 - ", "5 - busy",
           "6 - done but not saved", "7 - done in part", "8 - Tarnwick does not respond"})
         EXPECT_NE(std::string::npos, help.find(part)) << "the list lacks [" << part << "]:\n" << help;
@@ -171,8 +174,8 @@ TEST(CommandRecord, IsVersionCommandAndNameLittleEndianThenTheName)
 
     for (const Command& command :
          {Command{RemoteCommand::applyAll, ""}, Command{RemoteCommand::storeAll, ""},
-          Command{RemoteCommand::apply, "Editor"}, Command{RemoteCommand::store, longestName},
-          Command{RemoteCommand::store, "Say \"hi\" * \xE9"}}) {
+          Command{RemoteCommand::undo, ""}, Command{RemoteCommand::apply, "Editor"},
+          Command{RemoteCommand::store, longestName}, Command{RemoteCommand::store, "Say \"hi\" * \xE9"}}) {
         const auto bytes = tarnwick::encodeCommandRecord(command);
         const auto back = decode(bytes);
         ASSERT_TRUE(back) << "command " << static_cast<int>(command.kind) << " [" << command.name << "]";
@@ -201,7 +204,8 @@ TEST(CommandRecord, AnythingButACommandOfThisVersionIsRefused)
         {"version 2", bytesOf({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0})},
         {"version 1 in the high byte", bytesOf({0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0})},
         {"command 0", bytesOf({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"command 5", bytesOf({1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0})},
+        {"command 6", bytesOf({1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0})},
+        {"undo with a name", bytesOf({1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 'x'})},
         {"command 1 << 24", bytesOf({1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})},
         {"apply without a name", bytesOf({1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0})},
         {"apply all with a name", bytesOf({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'x'})},

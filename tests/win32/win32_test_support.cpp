@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/monitors.h"
 #include "app/placement_menus.h"
+#include "app/undo.h"
 #include "resources/resource.h"
 #include "settings/settings_table.h"
 #include "support/poll.h"
@@ -263,6 +264,8 @@ AppState& startedApp()
     ShowWindow(state.window, SW_HIDE);
     setApplyOnOpen(state, false);
     state.applyOnOpen.placed = {};
+    state.undo = {};
+    showUndoItem(state); // out of the popup, as nothing is left to undo
     clearSettings();
     std::remove("Tarnwick.cfg");
     resetFailureBoundaryForTesting();
