@@ -165,6 +165,27 @@ TEST(Desks, OtherSetsStandInOtherMonitorsInThePopupAndInRemove)
     EXPECT_EQ("49002 49001 49000", shape(state.removeMenu));
 }
 
+TEST(Desks, SetsThatWouldReadAlikeInOtherMonitorsSayWhereEachMonitorStands)
+{
+    AppState& state = startedApp();
+    setCurrentMonitors(state, laptop);
+    const MonitorSet dockedLeft = makeMonitorSet({{0, 0, 1920, 1080}, {-1680, 0, 0, 1050}}, 0);
+    storeOn(state, "Right", {0, 0, 100, 100}, deskOf(docked));
+    EXPECT_EQ("Other monitors[2 monitors: 1920x1080, 1680x1050[50000]]", shape(state.popupMenu))
+        << "alone, the set is told by its sizes";
+
+    storeOn(state, "Left", {0, 0, 100, 100}, deskOf(dockedLeft));
+    const std::string right = "2 monitors: 1920x1080, 1680x1050 right of 1920x1080";
+    const std::string left = "2 monitors: 1920x1080, 1680x1050 left of 1920x1080";
+    EXPECT_EQ("Other monitors[" + right + "[50000] " + left + "[50001]]", shape(state.popupMenu))
+        << "the set listed first says more as well";
+    EXPECT_EQ("Other monitors[" + right + "[49000] " + left + "[49001]]", shape(state.removeMenu));
+
+    dispatchCommand(state, ID_REMOVE_BASE + 0);
+    EXPECT_EQ("Other monitors[2 monitors: 1920x1080, 1680x1050[50000]]", shape(state.popupMenu))
+        << "once it is alone again, the few words do";
+}
+
 TEST(Desks, StoringANameAgainAsksOnlyAboutTheSameSetOrEverySet)
 {
     AppState& state = startedApp();
