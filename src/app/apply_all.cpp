@@ -14,11 +14,11 @@ namespace tarnwick {
 
 namespace {
 
-// A window whose title finds a placement, with where it is now.
+// A window whose title finds a placement, as the gate saw it.
 struct Found {
-    HWND window;
+    WindowLook look;
     std::size_t position; // what its title finds: the first placement of that name
-    RECT rect;            // restored, for a maximized window
+    RECT rect;            // restored, for a minimized or maximized window
 };
 
 struct Pass {
@@ -29,13 +29,40 @@ struct Pass {
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    if (!mayPlaceUnasked(window))
+    // Each window is read once: under Wine every read of another program's window is a round trip
+    // to the server, and a desk of hundreds of windows with nothing to move must cost little more
+    // than those reads.
+    WindowLook look = lookAtWindow(window);
+    if (!mayPlaceUnasked(*pass.state, look))
         return TRUE;
     // A window whose placements all belong to other monitors stays where it is.
-    const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
-    if (position)
-        pass.found.push_back({window, *position, restoredWindowRect(window)});
+    const auto position = placementForTitle(*pass.state, look.title, DeskReach::presentSet);
+    if (position) {
+        const RECT rect = restoredRect(look);
+        pass.found.push_back({std::move(look), *position, rect});
+    }
     return TRUE;
+}
+
+// Puts one window into its placement; whether it is there now (or was already).
+bool placeWindow(AppState& state, const Found& found, const Placement& placement)
+{
+    HWND window = found.look.window;
+    const LONG_PTR style = found.look.style;
+    // Minimized, it stays so: the placement becomes where it comes back.
+    if (style & WS_MINIMIZE)
+        return placeMinimized(window, placement);
+    const bool maximized = (style & WS_MAXIMIZE) != 0;
+    if (!mayTakePlacement(maximized, placement))
+        return false;
+    if (maximized && isMaximizedInPlacement(window, placement))
+        return true;
+    // A window already where it would go is not moved again: nothing is sent to its program.
+    const RECT rect = landingRect(placement, style, found.rect);
+    if (!maximized && !placement.maximized && EqualRect(&rect, &found.look.rect))
+        return true;
+    putIntoPlacement(state, window, placement);
+    return true;
 }
 
 } // namespace
@@ -47,8 +74,8 @@ std::size_t applyAll(AppState& state)
     Pass pass{&state, {}};
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
     const std::vector<Found>& found = pass.found;
-    // Windows of one title share out the placements of its name, each the nearest one left; those
-    // beyond their count go to the first.
+    // Windows of one title share out the placements of its name so that they move least in all,
+    // one alone taking its nearest; those beyond their count go to the first.
     std::vector<NamedWindow> named;
     named.reserve(found.size());
     for (const Found& window : found)
@@ -56,13 +83,9 @@ std::size_t applyAll(AppState& state)
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
     std::size_t moved = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        HWND window = found[i].window;
         const Placement& placement = state.placements[seats[i] == unpaired ? found[i].position : seats[i]];
-        if (!mayTakePlacement(window, placement))
-            continue;
-        if (!isMaximizedInPlacement(window, placement))
-            putIntoPlacement(state, window, placement);
-        ++moved;
+        if (placeWindow(state, found[i], placement))
+            ++moved;
     }
     return moved;
 }

@@ -20,10 +20,12 @@ inline constexpr UINT deskSettleMilliseconds = 2000;
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
 // its title finds on the current monitor set (or every set), without activating it or changing the
-// Z order; several windows of one title share out the placements of that name by nearness
-// (placement_pairing.h). A maximized window moves only into a maximized window's placement, where
-// it is maximized again (which activates it). Returns how many were put back, counting those
-// already in place.
+// Z order; the windows of one title, one alone as well as several, share out the placements of that
+// name so that they move least in all (placement_pairing.h), those beyond their count going to the
+// first. A window already in place is not moved again. A maximized window moves only into a
+// maximized window's placement, where it is maximized again (which activates it); a minimized one
+// stays minimized and is given the placement as the rectangle it is restored to (placeMinimized).
+// Returns how many were put back, counting those already in place.
 std::size_t applyAll(AppState& state);
 
 // The "Apply all" item and key: applyAll, with the default beep when no window was moved. Returns

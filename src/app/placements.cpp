@@ -58,6 +58,20 @@ RECT onScreenRect(const RECT& stored)
             static_cast<LONG>(top + height)};
 }
 
+RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored)
+{
+    if (style & WS_THICKFRAME)
+        return onScreenRect(placement.rect);
+    const RECT corner = orderedRect(placement.rect);
+    return onScreenRect({corner.left, corner.top, static_cast<LONG>(corner.left + widthOf(restored)),
+                         static_cast<LONG>(corner.top + heightOf(restored))});
+}
+
+RECT landingRect(HWND window, const Placement& placement)
+{
+    return landingRect(placement, GetWindowLongPtrA(window, GWL_STYLE), restoredWindowRect(window));
+}
+
 std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title, DeskReach reach)
 {
     return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach) : std::nullopt;
@@ -94,7 +108,7 @@ void applyPlacement(AppState& state, const Placement& placement)
 
 RECT moveOntoPlacement(HWND window, const Placement& placement)
 {
-    RECT rect = onScreenRect(placement.rect);
+    RECT rect = landingRect(window, placement);
     // A maximized window keeps a move only as its restore position, on the monitor it is on: it is
     // restored first, and maximized again once the move has landed (putIntoPlacement). Neither
     // step waits for the window's thread.
@@ -112,9 +126,38 @@ RECT putIntoPlacement(AppState& state, HWND window, const Placement& placement)
     return rect;
 }
 
-bool mayTakePlacement(HWND window, const Placement& placement)
+bool mayTakePlacement(bool maximized, const Placement& placement)
 {
-    return placement.maximized || !IsZoomed(window);
+    return placement.maximized || !maximized;
+}
+
+bool placeMinimized(HWND window, const Placement& placement)
+{
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    // SetWindowPlacement waits for the window's thread: a hung program is left as it is.
+    if (IsHungAppWindow(window) || !GetWindowPlacement(window, &now) ||
+        !mayTakePlacement((now.flags & WPF_RESTORETOMAXIMIZED) != 0, placement))
+        return false;
+    const RECT normal = now.rcNormalPosition;
+    RECT rect = landingRect(placement, GetWindowLongPtrA(window, GWL_STYLE), normal);
+    // The restore rectangle is given in the coordinates of its monitor's work area, except for tool
+    // windows (restoredWindowRect reads it back the same way).
+    if (!(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+        OffsetRect(&rect, monitor.rcMonitor.left - monitor.rcWork.left,
+                   monitor.rcMonitor.top - monitor.rcWork.top);
+    }
+    WINDOWPLACEMENT placed = now;
+    placed.rcNormalPosition = rect;
+    // It stays minimized, and nothing comes to the front.
+    placed.showCmd = SW_SHOWMINNOACTIVE;
+    placed.flags =
+        placement.maximized ? (now.flags | WPF_RESTORETOMAXIMIZED) : (now.flags & ~WPF_RESTORETOMAXIMIZED);
+    placed.flags &= ~static_cast<UINT>(WPF_SETMINPOSITION);
+    return SetWindowPlacement(window, &placed) != FALSE;
 }
 
 bool isMaximizedInPlacement(HWND window, const Placement& placement)

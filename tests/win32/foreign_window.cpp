@@ -24,6 +24,8 @@ const char* openingWord(Opening opening)
         return "minimized";
     case Opening::dialog:
         return "dialog";
+    case Opening::messageBox:
+        return "messagebox";
     case Opening::fixed:
         return "fixed";
     case Opening::rename:
