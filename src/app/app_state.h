@@ -44,7 +44,9 @@ struct AppState {
     OwnedHotKey hotKeys[hotKeyCount]; // the global keys, in hotKeyDefinitions' order, while registered
     ApplyOnOpen applyOnOpen;
     Settling settling;
-    MonitorSet monitors; // the monitors present, as placements are stored on and found by
+    MonitorSet monitors;              // the monitors present, as placements are stored on and found by
+    SessionNoticeCalls sessionCalls;  // how the session's notices are asked for and given back
+    OwnedSessionNotice sessionNotice; // while they are granted
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -45,7 +45,7 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 }
 
 // Puts one window into its placement; whether it is there now (or was already).
-bool placeWindow(AppState& state, const Found& found, const Placement& placement)
+bool placeWindow(AppState& state, const Found& found, const Placement& placement, const ScreenBounds& screen)
 {
     HWND window = found.look.window;
     const LONG_PTR style = found.look.style;
@@ -58,7 +58,7 @@ bool placeWindow(AppState& state, const Found& found, const Placement& placement
     if (maximized && isMaximizedInPlacement(window, placement))
         return true;
     // A window already where it would go is not moved again: nothing is sent to its program.
-    const RECT rect = landingRect(placement, style, found.rect);
+    const RECT rect = landingRect(placement, style, found.rect, screen);
     if (!maximized && !placement.maximized && EqualRect(&rect, &found.look.rect))
         return true;
     putIntoPlacement(state, window, placement);
@@ -81,10 +81,11 @@ std::size_t applyAll(AppState& state)
     for (const Found& window : found)
         named.push_back({state.placements[window.position].name, window.rect});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
+    const ScreenBounds screen = readScreenBounds();
     std::size_t moved = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const Placement& placement = state.placements[seats[i] == unpaired ? found[i].position : seats[i]];
-        if (placeWindow(state, found[i], placement))
+        if (placeWindow(state, found[i], placement, screen))
             ++moved;
     }
     return moved;

@@ -32,9 +32,10 @@ std::size_t applyAll(AppState& state);
 // how many were moved.
 std::size_t applyAllCommand(AppState& state);
 
-// WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and an unlock of the session: the current
+// WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and the session's return (bringsDeskBack in
+// monitors.h: an unlock, a remote or console connection): the current
 // monitor set is read again, and while apply on open is on, a display change, a resume from sleep
-// (PBT_APMRESUMEAUTOMATIC) or an unlock starts, or starts again, the wait after which applyAll
+// (PBT_APMRESUMEAUTOMATIC) or the session's return starts, or starts again, the wait after which applyAll
 // runs.
 void onDeskChanged(AppState& state);
 bool isResume(WPARAM event);

@@ -29,18 +29,30 @@ SettingsFileResult savePlacements(AppState& state)
     return saveSettings(table, settingsFileName);
 }
 
+ScreenBounds readScreenBounds()
+{
+    ScreenBounds screen;
+    screen.desk = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                   GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                   GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    screen.borderX = 2LL * (GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    screen.borderY = 2LL * (GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    return screen;
+}
+
 RECT onScreenRect(const RECT& stored)
 {
+    return onScreenRect(stored, readScreenBounds());
+}
+
+RECT onScreenRect(const RECT& stored, const ScreenBounds& screen)
+{
     const RECT rect = orderedRect(stored);
-    const RECT desk{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT& desk = screen.desk;
     // A window that covers the whole screen may reach past its edges by its sizing border on each
     // side (as a maximized one does): such a placement still lands exactly.
-    const long long borderX = 2LL * (GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
-    const long long borderY = 2LL * (GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
     const bool fitsDesk =
-        widthOf(rect) <= widthOf(desk) + borderX && heightOf(rect) <= heightOf(desk) + borderY;
+        widthOf(rect) <= widthOf(desk) + screen.borderX && heightOf(rect) <= heightOf(desk) + screen.borderY;
     if (fitsDesk && MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
         return rect;
     // On no monitor (one that has gone, or a hand-edited file), or larger than every monitor
@@ -58,13 +70,14 @@ RECT onScreenRect(const RECT& stored)
             static_cast<LONG>(top + height)};
 }
 
-RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored)
+RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored, const ScreenBounds& screen)
 {
     if (style & WS_THICKFRAME)
-        return onScreenRect(placement.rect);
+        return onScreenRect(placement.rect, screen);
     const RECT corner = orderedRect(placement.rect);
     return onScreenRect({corner.left, corner.top, static_cast<LONG>(corner.left + widthOf(restored)),
-                         static_cast<LONG>(corner.top + heightOf(restored))});
+                         static_cast<LONG>(corner.top + heightOf(restored))},
+                        screen);
 }
 
 RECT landingRect(HWND window, const Placement& placement)

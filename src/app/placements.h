@@ -21,10 +21,21 @@ struct AppState;
 // monitor's work area, with the size kept or cut to that area.
 RECT onScreenRect(const RECT& rect);
 
+// What onScreenRect needs of the screen: the whole desk and the sizing border. Read once for a pass
+// over many windows, as each read asks the system for its monitors again.
+struct ScreenBounds {
+    RECT desk{};
+    long long borderX = 0; // a sizing border on each side
+    long long borderY = 0;
+};
+ScreenBounds readScreenBounds();
+RECT onScreenRect(const RECT& rect, const ScreenBounds& screen);
+
 // Where a window lands in `placement`: onScreenRect of the placement; a window without a sizing
 // border (`style` lacks WS_THICKFRAME) keeps the size of its restored rectangle `restored` and goes
 // to the placement's top left corner, as it would otherwise be stretched out of its own layout.
-RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored);
+RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored,
+                 const ScreenBounds& screen = readScreenBounds());
 RECT landingRect(HWND window, const Placement& placement);
 
 // The position of the placement a window titled `title` goes to: none when the code page cannot

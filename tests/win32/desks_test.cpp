@@ -218,25 +218,80 @@ TEST(Desks, StoringANameAgainAsksOnlyAboutTheSameSetOrEverySet)
     EXPECT_EQ(DeskMatch::every, matchDesk(state.placements[1].desk, docked)) << "its set as it was";
 }
 
-TEST(Desks, AnUnlockReadsTheMonitorsAgainAndAppliesOnceTheDeskHasSettled)
+TEST(Desks, TheSessionsReturnReadsTheMonitorsAgainAndAppliesOnceTheDeskHasSettled)
 {
     AppState& state = startedApp();
     const MonitorSet present = presentMonitors();
     ASSERT_FALSE(present.monitors.empty()) << "Wine lists its screen";
-    storeOn(state, "Mail", {420, 20, 820, 320}, deskOf(present));
+    const RECT mail{420, 20, 820, 320};
+    storeOn(state, "Mail", mail, deskOf(present));
     ForeignWindow inbox("Mail", scattered, Opening::background);
     setApplyOnOpen(state, true);
 
-    // A lock does nothing; an unlock takes the monitors present, and Apply all follows.
-    setCurrentMonitors(state, docked);
-    SendMessageA(state.window, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
-    EXPECT_TRUE(state.monitors == docked) << "a lock";
-    SendMessageA(state.window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
-    EXPECT_TRUE(state.monitors == present) << "an unlock reads the monitors";
-    EXPECT_EQ(scattered, settledRect(inbox.handle())) << "not before the desk has settled";
-    EXPECT_EQ((RECT{420, 20, 820, 320}), awaitWindowRect(inbox.handle(), {420, 20, 820, 320}));
-    ASSERT_TRUE(awaitSettled(state));
+    // A lock or a disconnect does nothing; an unlock, a Remote Desktop connection or the console
+    // coming back takes the monitors present, and Apply all follows.
+    for (WPARAM nothing : {WTS_SESSION_LOCK, WTS_REMOTE_DISCONNECT, WTS_CONSOLE_DISCONNECT}) {
+        setCurrentMonitors(state, docked);
+        SendMessageA(state.window, WM_WTSSESSION_CHANGE, nothing, 0);
+        EXPECT_TRUE(state.monitors == docked) << "event " << nothing;
+    }
+    for (WPARAM back : {WTS_SESSION_UNLOCK, WTS_REMOTE_CONNECT, WTS_CONSOLE_CONNECT}) {
+        scatter({inbox.handle()});
+        setCurrentMonitors(state, docked);
+        SendMessageA(state.window, WM_WTSSESSION_CHANGE, back, 0);
+        EXPECT_TRUE(state.monitors == present) << "event " << back << " reads the monitors";
+        EXPECT_EQ(scattered, settledRect(inbox.handle()))
+            << "event " << back << ": not before the desk has settled";
+        EXPECT_EQ(mail, awaitWindowRect(inbox.handle(), mail)) << "event " << back;
+        ASSERT_TRUE(awaitSettled(state));
+    }
     setApplyOnOpen(state, false);
+}
+
+// The system refuses the session's notices while its terminal services are not ready: they are
+// asked for again until granted, and given back with the hidden window's owner.
+struct FakeSessionNotices {
+    static inline int refusals = 0;
+    static inline std::vector<HWND> registered, unregistered;
+    static BOOL WINAPI registerNotice(HWND window, DWORD)
+    {
+        if (refusals > 0) {
+            --refusals;
+            SetLastError(RPC_S_INVALID_BINDING);
+            return FALSE;
+        }
+        registered.push_back(window);
+        return TRUE;
+    }
+    static BOOL WINAPI unregisterNotice(HWND window)
+    {
+        unregistered.push_back(window);
+        return TRUE;
+    }
+};
+
+TEST(Desks, SessionNoticesRefusedAtStartAreAskedForAgainAndGivenBack)
+{
+    AppState& state = startedApp();
+    FakeSessionNotices::refusals = 2;
+    FakeSessionNotices::registered.clear();
+    FakeSessionNotices::unregistered.clear();
+    watchSessionChanges(state, {FakeSessionNotices::registerNotice, FakeSessionNotices::unregisterNotice});
+    EXPECT_TRUE(FakeSessionNotices::registered.empty()) << "refused at first";
+    EXPECT_FALSE(state.sessionNotice) << "nothing to give back yet";
+
+    // The timer's tick, as the routing makes it.
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_TRUE(FakeSessionNotices::registered.empty()) << "refused again";
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_EQ(std::vector<HWND>{state.window}, FakeSessionNotices::registered) << "granted at the third try";
+    EXPECT_TRUE(state.sessionNotice);
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_EQ(1u, FakeSessionNotices::registered.size()) << "asked for once it is granted no more";
+
+    state.sessionNotice = {};
+    EXPECT_EQ(std::vector<HWND>{state.window}, FakeSessionNotices::unregistered)
+        << "given back with its owner";
 }
 
 } // namespace
