@@ -131,6 +131,30 @@ TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStore
     EXPECT_EQ(3u, state.placements.size());
 }
 
+TEST(StoreAll, TakesADialogClassMainWindowUnderItsOwnNameAndWindowsWithoutASizingBorder)
+{
+    AppState& state = startedApp();
+    const RECT stored{0, 0, 400, 300}, dialogAt{20, 30, 520, 430}, fixedAt{540, 30, 840, 330},
+        boxAt{100, 500, 400, 700};
+    store(state, "Task Manager", stored);
+    store(state, "Al*", stored);
+    ForeignWindow manager("Task Manager", dialogAt, Opening::dialog);
+    ForeignWindow unnamed("Settings", dialogAt, Opening::dialog);
+    ForeignWindow mines("Mines", fixedAt, Opening::fixed);
+    ForeignWindow box("Alert", boxAt, Opening::messageBox);
+
+    const std::vector<std::string> asked =
+        answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    EXPECT_EQ(1u, asked.size()) << "asked about the stored Task Manager";
+    EXPECT_EQ(std::vector<RECT>{dialogAt}, rectsNamed(state, "Task Manager"))
+        << "a main window of the dialog class replaces its own placement";
+    EXPECT_EQ(std::vector<RECT>{fixedAt}, rectsNamed(state, "Mines")) << "a window without a sizing border";
+    EXPECT_TRUE(rectsNamed(state, "Settings").empty())
+        << "a dialog-class window without a placement of its name";
+    EXPECT_TRUE(rectsNamed(state, "Alert").empty()) << "a message box, though a pattern fits it";
+    EXPECT_EQ(std::vector<RECT>{stored}, rectsNamed(state, "Al*"));
+}
+
 TEST(StoreAll, APlacementLimitReachedLeavesOutTheNewWindowsAndSaysHowMany)
 {
     AppState& state = startedApp();
