@@ -93,9 +93,12 @@ WindowLook lookAtWindow(HWND window)
 {
     WindowLook look;
     look.window = window;
+    look.style = GetWindowLongPtrA(window, GWL_STYLE);
+    // A hidden window is none the gate takes: the desk's many hidden windows are not read further.
+    if (!(look.style & WS_VISIBLE))
+        return look;
     look.title = readWindowTitle(window);
     look.className = classOf(window);
-    look.style = GetWindowLongPtrA(window, GWL_STYLE);
     look.exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
     look.owner = GetWindow(window, GW_OWNER);
     GetWindowRect(window, &look.rect);

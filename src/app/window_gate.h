@@ -39,6 +39,7 @@ struct WindowLook {
     RECT rect{}; // as it stands; restoredRect gives the one a minimized or maximized window takes again
 };
 
+// The look of `window`; of a hidden one, only its style.
 WindowLook lookAtWindow(HWND window);
 
 // The look's window as it is restored: its rectangle, or for a minimized or maximized window the
