@@ -103,10 +103,10 @@ TEST(ApplyAll, DialogClassWindowsUnderTheirOwnNameAndWindowsWithoutASizingBorder
          cornerInOwnSize},
         {"a window without a sizing border, by a pattern", "Quest*", Opening::fixed, true, cornerInOwnSize},
     };
-    dispatchCommand(state, ID_APPLY_ON_OPEN);
     for (const Case& c : cases) {
         store(state, c.placementName, wide);
         {
+            setApplyOnOpen(state, true);
             ForeignWindow window("Question", scattered, c.opening);
             const RECT unasked = c.placedUnasked ? c.placed : scattered;
             if (c.placedUnasked)
@@ -115,10 +115,12 @@ TEST(ApplyAll, DialogClassWindowsUnderTheirOwnNameAndWindowsWithoutASizingBorder
                 EXPECT_FALSE(
                     waitFor([&] { return windowRect(window.handle()) != scattered; }, 1000, Pump::messages))
                     << c.what << ", apply on open";
-            ASSERT_TRUE(awaitSettled(state)) << c.what;
+            // Off, the new window's watch ends: nothing puts it back behind the moves below.
+            setApplyOnOpen(state, false);
             scatter(window.handle());
             dispatchCommand(state, ID_APPLY_ALL);
             EXPECT_EQ(unasked, settledRect(window.handle())) << c.what << ", Apply all";
+            ASSERT_TRUE(awaitSettled(state)) << c.what;
             scatter(window.handle());
             state.target = window.handle();
             dispatchCommand(state, ID_APPLY_BASE);
