@@ -235,7 +235,7 @@ def desk_section(report, medians):
     report.add("## Store all and Apply all: the desk at once", "",
                "What Store all and Apply all cost beside the Win32 calls, for 500 windows against 1,000 "
                "placements: each title looked up, the windows of one title paired with the placements of its "
-               "name (each the nearest one left), and for Store all the placements replaced in place or added. "
+               "name (the pairing that moves them least in all), and for Store all the placements replaced in place or added. "
                "A fifth of the windows belong to 25 programs, four windows and four placements each; two fifths "
                "have a placement of their own title, the rest none. Apply all as it was before the pairing (the look-up "
                "alone) is the baseline; the same desk in a file of 10,000 placements shows that the pairing works "
@@ -304,6 +304,23 @@ def wine_sections(report, samples):
                  [["popup with 1,000 placements", f"{median(many):,.0f} ms", f"{median(none):,.0f} ms",
                    f"{median(many) / median(none):.2f}x", f"{min(many):,.0f} – {max(many):,.0f} ms",
                    str(len(many))]])
+
+    report.add("## Under Wine: Apply all with nothing to move", "",
+               "300 windows of another process, each titled like one of 300 placements and standing where it "
+               "puts them, and Apply all sent to Tarnwick's window (WM_COMMAND), timed until it is answered. "
+               "The floor, measured alternately from the same process, which owns none of the windows: one pass "
+               "over every top-level window reading what Apply all's gate needs of each (title, class, both "
+               "styles with the show state, owner, rectangle). Medians.", "")
+    applied = samples.get(("applyall_ms", "applyall300"), [])
+    floor = samples.get(("applyall_ms", "floor"), [])
+    if not applied or not floor:
+        raise SystemExit("no Wine samples for Apply all")
+    ratio = median(applied) / median(floor)
+    report.table(["figure", "measured", "floor", "ratio", "budget", "", "range", "floor's range", "runs"],
+                 [["Apply all, 300 windows in place", f"{median(applied):,.0f} ms", f"{median(floor):,.0f} ms",
+                   f"{ratio:.2f}x", "≤ 3x", report.verdict("Apply all of 300 windows in place vs the floor", ratio, 3),
+                   f"{min(applied):,.0f} – {max(applied):,.0f} ms", f"{min(floor):,.0f} – {max(floor):,.0f} ms",
+                   str(len(applied))]])
 
 
 def preview_section(report, samples):

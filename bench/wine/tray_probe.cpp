@@ -13,7 +13,16 @@
 //                                        the milliseconds from those keys until CLASS's window (the
 //                                        frames) shows, then from the next key until it is hidden
 //   tray_probe close CLASS TIMEOUT_MS    asks the window of CLASS to close
+//   tray_probe hold-windows COUNT        opens COUNT windows titled "Window <i> - Editor" exactly where
+//                                        the benchmark's settings file places them, says "ready" and
+//                                        runs until one of them is asked to close
+//   tray_probe apply-all CLASS RUNS      RUNS times each, alternately: the floor (one pass over every
+//                                        top-level window reading what Apply all's gate needs) and
+//                                        Apply all sent to CLASS's window, answered once it is done;
+//                                        prints "floor <ms>" and "applyall <ms>" for each run
 // Exits with 0 when it saw what it waited for, 1 on a time-out or a missing window.
+#include "resources/resource.h"
+
 #include <windows.h>
 
 #include <cstdarg>
@@ -267,10 +276,103 @@ int closeWindow(const char* windowClass, DWORD timeoutMs)
     return waited == WAIT_OBJECT_0 ? 0 : 1;
 }
 
+constexpr char deskClass[] = "TarnwickBenchDesk";
+
+LRESULT CALLBACK deskProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The rectangle of placement i in the benchmark's settings file (run-wine-bench's placements_file).
+RECT placedRect(int i)
+{
+    return {i % 200, i % 100, 800 + i, 600 + i};
+}
+
+int holdWindows(int count)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = deskProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = deskClass;
+    if (!RegisterClassA(&windowClass))
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        const RECT r = placedRect(i);
+        const std::string title = "Window " + std::to_string(i) + " - Editor";
+        HWND window =
+            CreateWindowExA(0, deskClass, title.c_str(), WS_OVERLAPPEDWINDOW, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+        if (!window)
+            return 1;
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    say("ready\n");
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    return 0;
+}
+
+struct FloorPass {
+    int windows = 0;
+    LONG_PTR sum = 0; // what was read, so that nothing is left unread
+};
+
+// What Apply all's gate needs of every window, each read once: the title, the class, both styles
+// (visibility and show state among them), the owner and the rectangle.
+BOOL CALLBACK readWindow(HWND window, LPARAM parameter)
+{
+    FloorPass& pass = *reinterpret_cast<FloorPass*>(parameter);
+    wchar_t title[128];
+    char className[64];
+    RECT rect{};
+    const int length = GetWindowTextW(window, title, 128);
+    GetClassNameA(window, className, sizeof className);
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+    const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    HWND owner = GetWindow(window, GW_OWNER);
+    GetWindowRect(window, &rect);
+    pass.sum += length + className[0] + style + exStyle + reinterpret_cast<LONG_PTR>(owner) + rect.left;
+    ++pass.windows;
+    return TRUE;
+}
+
+int applyAll(const char* windowClass, int runs)
+{
+    HWND owner = FindWindowA(windowClass, nullptr);
+    if (!owner) {
+        say("no window of class %s\n", windowClass);
+        return 1;
+    }
+    for (int run = 0; run < runs; ++run) {
+        FloorPass pass;
+        double start = nowMs();
+        EnumWindows(readWindow, reinterpret_cast<LPARAM>(&pass));
+        const double floor = nowMs() - start;
+        DWORD_PTR answer = 0;
+        start = nowMs();
+        if (!SendMessageTimeoutA(owner, WM_COMMAND, ID_APPLY_ALL, 0, SMTO_NORMAL, 60000, &answer)) {
+            say("Apply all was not answered\n");
+            return 1;
+        }
+        const double applied = nowMs() - start;
+        say("floor %.3f\napplyall %.3f\n", floor, applied);
+    }
+    return 0;
+}
+
 int usage()
 {
     say("usage: tray_probe list | wait-icon TIMEOUT_MS | popup CLASS TIMEOUT_MS | preview CLASS WINDOWS RUNS "
-        "TIMEOUT_MS | close CLASS TIMEOUT_MS\n");
+        "TIMEOUT_MS | close CLASS TIMEOUT_MS |\n"
+        "       hold-windows COUNT | apply-all CLASS RUNS\n");
     return 2;
 }
 
@@ -298,5 +400,9 @@ int main(int argc, char** argv)
         return preview(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), milliseconds(argv[5]));
     if (command == "close" && argc == 4)
         return closeWindow(argv[2], milliseconds(argv[3]));
+    if (command == "hold-windows" && argc == 3)
+        return holdWindows(std::atoi(argv[2]));
+    if (command == "apply-all" && argc == 4)
+        return applyAll(argv[2], std::atoi(argv[3]));
     return usage();
 }

@@ -54,6 +54,8 @@ struct AppState {
     UndoRecord undo;                      // the last change, while it may be taken back
     std::vector<RECT> previewFrames;      // the preview's frames, in screen coordinates, while shown
     std::optional<DeskFrames> deskFrames; // worked out while the popup is open
+    SessionNoticeCalls sessionCalls;      // how the session's notices are asked for and given back
+    OwnedSessionNotice sessionNotice;     // while they are granted
 };
 
 // The one record of the process, created on first use and destroyed at process exit.

@@ -15,11 +15,11 @@ namespace tarnwick {
 
 namespace {
 
-// A window whose title finds a placement, with where it is now.
+// A window whose title finds a placement, as the gate saw it.
 struct Found {
-    HWND window;
+    WindowLook look;
     std::size_t position; // what its title finds: the first placement of that name
-    RECT rect;            // restored, for a maximized window
+    RECT rect;            // restored, for a minimized or maximized window
 };
 
 struct Pass {
@@ -30,12 +30,18 @@ struct Pass {
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     Pass& pass = *reinterpret_cast<Pass*>(parameter);
-    // The title's look-up first: it costs one read of the title, the gate many calls, and most
-    // windows of a desk find no placement. A window whose placements all belong to other monitors
-    // stays where it is.
-    const auto position = placementForWindow(*pass.state, window, DeskReach::presentSet);
-    if (position && mayPlaceUnasked(window))
-        pass.found.push_back({window, *position, restoredWindowRect(window)});
+    // Each window is read once: under Wine every read of another program's window is a round trip
+    // to the server, and a desk of hundreds of windows with nothing to move must cost little more
+    // than those reads.
+    WindowLook look = lookAtWindow(window);
+    if (!mayPlaceUnasked(*pass.state, look))
+        return TRUE;
+    // A window whose placements all belong to other monitors stays where it is.
+    const auto position = placementForTitle(*pass.state, look.title, DeskReach::presentSet);
+    if (position) {
+        const RECT rect = restoredRect(look);
+        pass.found.push_back({std::move(look), *position, rect});
+    }
     return TRUE;
 }
 
@@ -47,31 +53,40 @@ std::vector<PlannedMove> planApplyAll(const AppState& state)
     Pass pass{&state, {}};
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
     const std::vector<Found>& found = pass.found;
-    // Windows of one title share out the placements of its name, each the nearest one left; those
-    // beyond their count go to the first.
+    // Windows of one title share out the placements of its name so that they move least in all,
+    // one alone taking its nearest; those beyond their count go to the first.
     std::vector<NamedWindow> named;
     named.reserve(found.size());
     for (const Found& window : found)
         named.push_back({state.placements[window.position].name, window.rect});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
+    const ScreenBounds screen = readScreenBounds();
     std::vector<PlannedMove> plan;
     plan.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        HWND window = found[i].window;
-        const std::size_t position = seats[i] == unpaired ? found[i].position : seats[i];
+        const Found& window = found[i];
+        const std::size_t position = seats[i] == unpaired ? window.position : seats[i];
         const Placement& placement = state.placements[position];
-        if (mayTakePlacement(window, placement))
-            plan.push_back({window, position, isMaximizedInPlacement(window, placement),
-                            onScreenRect(placement.rect), found[i].rect, placement.maximized});
+        const LONG_PTR style = window.look.style;
+        const bool minimized = (style & WS_MINIMIZE) != 0;
+        const bool maximized = (style & WS_MAXIMIZE) != 0;
+        // A minimized window stays so, and only the rectangle it comes back to changes
+        // (placeMinimized decides about one that comes back maximized).
+        if (!minimized && !mayTakePlacement(maximized, placement))
+            continue;
+        const RECT rect = landingRect(placement, style, window.rect, screen);
+        // A window already where it would go is not moved again: nothing is sent to its program.
+        const bool inPlace = maximized ? isMaximizedInPlacement(window.look.window, placement)
+                                       : !placement.maximized &&
+                                             EqualRect(&rect, minimized ? &window.rect : &window.look.rect);
+        plan.push_back({window.look.window, position, inPlace, rect, window.rect, placement.maximized, minimized});
     }
     return plan;
 }
 
 bool movesAnything(const PlannedMove& move)
 {
-    // Only a window that is in a maximized window's placement already stays as it is there; any
-    // other is moved unless it stands exactly where it goes.
-    return !move.inPlace && (move.maximize || !EqualRect(&move.rect, &move.now));
+    return !move.inPlace;
 }
 
 std::size_t applyAll(AppState& state)
@@ -79,11 +94,19 @@ std::size_t applyAll(AppState& state)
     const std::vector<PlannedMove> plan = planApplyAll(state);
     rememberApplyAll(state, plan);
     // Each move is queued to its window's thread without waiting for it.
+    std::size_t placed = 0;
     for (const PlannedMove& move : plan) {
-        if (!move.inPlace)
-            putIntoPlacement(state, move.window, state.placements[move.placement]);
+        const Placement& placement = state.placements[move.placement];
+        if (move.inPlace) {
+            ++placed;
+        } else if (move.minimized) {
+            placed += placeMinimized(move.window, placement) ? 1 : 0;
+        } else {
+            putIntoPlacement(state, move.window, placement);
+            ++placed;
+        }
     }
-    return plan.size();
+    return placed;
 }
 
 std::size_t applyAllCommand(AppState& state)

@@ -23,10 +23,11 @@ inline constexpr UINT deskSettleMilliseconds = 2000;
 struct PlannedMove {
     HWND window;
     std::size_t placement; // its position in the store
-    bool inPlace;          // maximized in a maximized window's placement already: not moved
-    RECT rect;             // where it goes (onScreenRect of the placement)
+    bool inPlace;          // where it goes already (maximized there, for a maximized window's placement)
+    RECT rect;             // where it goes (landingRect of the placement)
     RECT now;              // where it is now: for a minimized or maximized window, restored
     bool maximize;         // maximized once it is there
+    bool minimized;        // stays minimized: the placement becomes where it is restored to
 };
 
 // What Apply all would do now, without doing it: every open top-level window that may be placed
@@ -40,19 +41,22 @@ bool movesAnything(const PlannedMove& move);
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
 // its title finds on the current monitor set (or every set), without activating it or changing the
-// Z order; several windows of one title share out the placements of that name by nearness
-// (placement_pairing.h). A maximized window moves only into a maximized window's placement, where
-// it is maximized again (which activates it). Returns how many were put back, counting those
-// already in place.
+// Z order; the windows of one title, one alone as well as several, share out the placements of that
+// name so that they move least in all (placement_pairing.h), those beyond their count going to the
+// first. A window already in place is not moved again. A maximized window moves only into a
+// maximized window's placement, where it is maximized again (which activates it); a minimized one
+// stays minimized and is given the placement as the rectangle it is restored to (placeMinimized).
+// Returns how many were put back, counting those already in place.
 std::size_t applyAll(AppState& state);
 
 // The "Apply all" item and key: applyAll, with the default beep when no window was moved. Returns
 // how many were moved.
 std::size_t applyAllCommand(AppState& state);
 
-// WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and an unlock of the session: the current
+// WM_DISPLAYCHANGE, WM_POWERBROADCAST with `event` and the session's return (bringsDeskBack in
+// monitors.h: an unlock, a remote or console connection): the current
 // monitor set is read again, and while apply on open is on, a display change, a resume from sleep
-// (PBT_APMRESUMEAUTOMATIC) or an unlock starts, or starts again, the wait after which applyAll
+// (PBT_APMRESUMEAUTOMATIC) or the session's return starts, or starts again, the wait after which applyAll
 // runs.
 void onDeskChanged(AppState& state);
 bool isResume(WPARAM event);

@@ -10,6 +10,7 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_table.h"
 #include "stores/desk_find.h"
+#include "stores/placement_pairing.h"
 
 #include <algorithm>
 #include <iterator>
@@ -68,58 +69,81 @@ void unhook(ApplyOnOpen& option)
         hook.reset();
 }
 
-// Another open window of the title that found `name`, and where it is: what apply on open looks at
-// to give a new window of that title a placement no window takes yet.
+// The other open windows of the title that found `name`, as they stand: what apply on open looks
+// at to give a new window of that title a placement no window takes yet.
 struct Occupants {
     const AppState* state;
     HWND newcomer;
     const std::string* name;
-    std::vector<RECT> rects;
+    std::vector<WindowLook> windows;
 };
 
 BOOL CALLBACK collectOccupant(HWND window, LPARAM parameter)
 {
     Occupants& occupants = *reinterpret_cast<Occupants*>(parameter);
-    if (window == occupants.newcomer || !mayPlaceUnasked(window))
+    if (window == occupants.newcomer)
         return TRUE;
     const AppState& state = *occupants.state;
-    const auto position = placementForWindow(state, window, DeskReach::presentSet);
+    WindowLook look = lookAtWindow(window);
+    // A minimized window takes no place on the desk.
+    if (!mayPlaceUnasked(state, look) || (look.style & WS_MINIMIZE))
+        return TRUE;
+    const auto position = placementForTitle(state, look.title, DeskReach::presentSet);
     if (position && state.placements[*position].name == *occupants.name)
-        occupants.rects.push_back(restoredWindowRect(window));
+        occupants.windows.push_back(std::move(look));
     return TRUE;
 }
 
-// Of several placements of the name `found` has, the first that no other open window of that title
-// is at; else `found`, the first.
-std::size_t freePlacement(const AppState& state, HWND window, std::size_t found)
+bool isAt(const WindowLook& look, const Placement& placement)
 {
-    const std::string& name = state.placements[found].name;
-    const std::vector<std::size_t> positions = positionsNamedOnDesk(state.placements, name, state.monitors);
-    if (positions.size() < 2)
-        return found;
-    Occupants occupants{&state, window, &name, {}};
-    EnumWindows(collectOccupant, reinterpret_cast<LPARAM>(&occupants));
-    for (std::size_t position : positions) {
-        const RECT rect = onScreenRect(state.placements[position].rect);
-        if (std::none_of(occupants.rects.begin(), occupants.rects.end(),
-                         [&](const RECT& taken) { return EqualRect(&taken, &rect) != FALSE; }))
-            return position;
-    }
-    return found;
+    const RECT restored = restoredRect(look);
+    const RECT rect = landingRect(placement, look.style, restored);
+    return EqualRect(&rect, &restored) != FALSE;
 }
 
-// The placement `window` goes into: none when it may not be placed unasked or when its title,
-// read without a message to its program, finds none; of several of one name, the first no other
-// window of that title is at.
+// Of the placements of the name `found` has, the nearest to `look` that no other open window of
+// that title is at: a new window is treated as Apply all treats one. None when every one is taken:
+// a program's further windows stay where it opened them rather than pile up on one placement.
+std::optional<std::size_t> freePlacement(const AppState& state, const WindowLook& look, std::size_t found)
+{
+    const std::string& name = state.placements[found].name;
+    std::vector<std::size_t> positions = positionsNamedOnDesk(state.placements, name, state.monitors);
+    Occupants occupants{&state, look.window, &name, {}};
+    EnumWindows(collectOccupant, reinterpret_cast<LPARAM>(&occupants));
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [&](std::size_t position) {
+                                       return std::any_of(occupants.windows.begin(), occupants.windows.end(),
+                                                          [&](const WindowLook& occupant) {
+                                                              return isAt(occupant,
+                                                                          state.placements[position]);
+                                                          });
+                                   }),
+                    positions.end());
+    std::vector<PlacementRect> rects;
+    for (std::size_t position : positions)
+        rects.push_back(state.placements[position].rect);
+    const std::size_t nearest = pairByDistance({restoredRect(look)}, rects).front();
+    if (nearest == unpaired)
+        return std::nullopt;
+    return positions[nearest];
+}
+
+// The placement `window` goes into: none when it may not be placed unasked, is minimized, or when
+// its title, read without a message to its program, finds none; of the placements of that name,
+// the nearest no other window of that title is at (none when all are taken).
 const Placement* placementFor(AppState& state, HWND window)
 {
-    if (!mayPlaceUnasked(window))
+    const WindowLook look = lookAtWindow(window);
+    if (!mayPlaceUnasked(state, look) || (look.style & WS_MINIMIZE))
         return nullptr;
-    const auto position = placementForWindow(state, window, DeskReach::presentSet);
+    const auto position = placementForTitle(state, look.title, DeskReach::presentSet);
     if (!position)
         return nullptr;
-    const Placement& placement = state.placements[freePlacement(state, window, *position)];
-    return mayTakePlacement(window, placement) ? &placement : nullptr;
+    const auto free = freePlacement(state, look, *position);
+    if (!free)
+        return nullptr;
+    const Placement& placement = state.placements[*free];
+    return mayTakePlacement((look.style & WS_MAXIMIZE) != 0, placement) ? &placement : nullptr;
 }
 
 // Moves a new window into its placement; into a maximized window's, it is maximized there once it
@@ -148,7 +172,7 @@ bool settle(AppState& state, WatchedWindow& watched)
         return true;
     // A maximized window is where it was sent when its restored rectangle is.
     const RECT current = restoredWindowRect(window);
-    if (!needsPlacing(watched, current, onScreenRect(placement->rect)))
+    if (!needsPlacing(watched, current, landingRect(window, *placement)))
         return true;
     notePlaced(watched, current,
                isMaximizedInPlacement(window, *placement) ? current : placeOpened(state, window, *placement));

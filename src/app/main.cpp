@@ -93,7 +93,7 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
             onDeskChanged(state);
         return TRUE;
     case WM_WTSSESSION_CHANGE:
-        if (isUnlock(wParam))
+        if (bringsDeskBack(wParam))
             onDeskChanged(state);
         return 0;
     case WM_TIMER:
@@ -101,6 +101,8 @@ LRESULT routeMessage(AppState& state, HWND window, UINT message, WPARAM wParam, 
             onDeskSettled(state);
         else if (wParam == settlingTimer)
             onSettlingTick(state);
+        else if (wParam == sessionNoticeTimer)
+            retrySessionNotice(state);
         return 0;
     default:
         if (onTaskbarCreated(state, message))
@@ -215,7 +217,7 @@ void startUp(HINSTANCE instance, AppState& state)
     state.trayIcon = newTrayIcon(state.window, state.icon);
     showTrayIcon(state);
     registerHotKeys(state);
-    watchSessionUnlock(state.window);
+    watchSessionChanges(state);
     if (firstStart)
         showFirstStartHint(state);
 }

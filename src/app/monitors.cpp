@@ -53,19 +53,61 @@ void readCurrentMonitors(AppState& state)
     setCurrentMonitors(state, presentMonitors());
 }
 
-void watchSessionUnlock(HWND window)
+SessionNoticeCalls systemSessionNoticeCalls()
 {
-    using Register = BOOL(WINAPI*)(HWND, DWORD);
     HMODULE wts = LoadLibraryExA("wtsapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    FARPROC found = wts ? GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
-    // The registration ends with the window, which lives as long as the process.
-    if (found)
-        reinterpret_cast<Register>(reinterpret_cast<void*>(found))(window, NOTIFY_FOR_THIS_SESSION);
+    if (!wts)
+        return {};
+    FARPROC registerNotice = GetProcAddress(wts, "WTSRegisterSessionNotification");
+    FARPROC unregisterNotice = GetProcAddress(wts, "WTSUnRegisterSessionNotification");
+    if (!registerNotice || !unregisterNotice)
+        return {};
+    return {reinterpret_cast<BOOL(WINAPI*)(HWND, DWORD)>(reinterpret_cast<void*>(registerNotice)),
+            reinterpret_cast<BOOL(WINAPI*)(HWND)>(reinterpret_cast<void*>(unregisterNotice))};
 }
 
-bool isUnlock(WPARAM event)
+namespace {
+
+bool askForSessionNotices(AppState& state)
 {
-    return event == WTS_SESSION_UNLOCK;
+    const SessionNoticeCalls& calls = state.sessionCalls;
+    if (!calls.registerNotice || !calls.registerNotice(state.window, NOTIFY_FOR_THIS_SESSION))
+        return false;
+    state.sessionNotice = OwnedSessionNotice(state.window, calls.unregisterNotice);
+    return true;
+}
+
+// Signalled once the terminal services are ready; a system without the event (or one that does not
+// let us see it) is simply asked again.
+bool terminalServicesMayBeReady()
+{
+    OwnedHandle ready(OpenEventA(SYNCHRONIZE, FALSE, "Global\\TermSrvReadyEvent"));
+    return !ready || WaitForSingleObject(ready.get(), 0) == WAIT_OBJECT_0;
+}
+
+} // namespace
+
+void watchSessionChanges(AppState& state, SessionNoticeCalls calls)
+{
+    state.sessionNotice = {};
+    state.sessionCalls = calls;
+    if (!calls.registerNotice)
+        return;
+    // Refused with RPC_S_INVALID_BINDING before the terminal services have started.
+    if (!askForSessionNotices(state))
+        SetTimer(state.window, sessionNoticeTimer, sessionNoticeRetryMilliseconds, nullptr);
+}
+
+void retrySessionNotice(AppState& state)
+{
+    if (!state.sessionNotice && terminalServicesMayBeReady() && !askForSessionNotices(state))
+        return;
+    KillTimer(state.window, sessionNoticeTimer);
+}
+
+bool bringsDeskBack(WPARAM event)
+{
+    return event == WTS_SESSION_UNLOCK || event == WTS_REMOTE_CONNECT || event == WTS_CONSOLE_CONNECT;
 }
 
 } // namespace tarnwick

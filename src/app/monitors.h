@@ -1,8 +1,9 @@
 // The monitors present, as the set that placements are stored on and found by (monitor_set.h):
-// read at start, after a display change, a resume and an unlock of the session, and the unlock
-// asked for from the system.
+// read at start, after a display change, a resume and the session's return (an unlock, a remote or
+// console connection), and the session's notices asked for from the system.
 #pragma once
 
+#include "app/owners.h"
 #include "stores/monitor_set.h"
 
 #include <windows.h>
@@ -21,12 +22,27 @@ void setCurrentMonitors(AppState& state, MonitorSet monitors);
 // setCurrentMonitors with presentMonitors.
 void readCurrentMonitors(AppState& state);
 
-// Asks for WM_WTSSESSION_CHANGE at the hidden window; wtsapi32.dll is loaded from the system
-// folder, so the program imports nothing beyond the libraries every process has. Without it
-// (an old or stripped system) nothing comes, and nothing else changes.
-void watchSessionUnlock(HWND window);
+// The hidden window's timer that asks for the session notices again while the system refused them.
+inline constexpr UINT_PTR sessionNoticeTimer = 3;
+inline constexpr UINT sessionNoticeRetryMilliseconds = 5000;
 
-// WM_WTSSESSION_CHANGE with `event`: the session was unlocked. A lock is nothing to act on.
-bool isUnlock(WPARAM event);
+// The calls that ask for the session notices and give them back: wtsapi32.dll's, loaded from the
+// system folder, so the program imports nothing beyond the libraries every process has. Both null
+// without it (an old or stripped system): then nothing comes, and nothing else changes.
+SessionNoticeCalls systemSessionNoticeCalls();
+
+// Asks for WM_WTSSESSION_CHANGE at the hidden window with `calls`, given back when the state's
+// owner goes. The system refuses while its terminal services are not ready yet (a program started
+// at log-on may come first): then the timer asks again until it is granted.
+void watchSessionChanges(AppState& state, SessionNoticeCalls calls = systemSessionNoticeCalls());
+
+// The timer's part: asks again once the terminal services say they are ready (or cannot say); the
+// timer stops once the notices are granted.
+void retrySessionNotice(AppState& state);
+
+// WM_WTSSESSION_CHANGE with `event` brings the desk back as the user left it or another one: an
+// unlock, a Remote Desktop connection or the console switched back to the session. A lock or a
+// disconnect is nothing to act on.
+bool bringsDeskBack(WPARAM event);
 
 } // namespace tarnwick

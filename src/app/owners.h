@@ -71,4 +71,47 @@ private:
     int id_ = 0;
 };
 
+// The calls that ask for the session notices (WM_WTSSESSION_CHANGE) and give them back.
+struct SessionNoticeCalls {
+    BOOL(WINAPI* registerNotice)(HWND, DWORD) = nullptr;
+    BOOL(WINAPI* unregisterNotice)(HWND) = nullptr;
+};
+
+// The session notices asked for a window, with the call that gives them
+// back; wtsapi32.dll is loaded by hand, so the call comes with the registration.
+class OwnedSessionNotice {
+public:
+    using Unregister = BOOL(WINAPI*)(HWND);
+    OwnedSessionNotice() = default;
+    OwnedSessionNotice(HWND window, Unregister unregister) : window_(window), unregister_(unregister) {}
+    OwnedSessionNotice(OwnedSessionNotice&& other) noexcept
+        : window_(std::exchange(other.window_, nullptr)), unregister_(other.unregister_)
+    {
+    }
+    OwnedSessionNotice& operator=(OwnedSessionNotice&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            window_ = std::exchange(other.window_, nullptr);
+            unregister_ = other.unregister_;
+        }
+        return *this;
+    }
+    OwnedSessionNotice(const OwnedSessionNotice&) = delete;
+    OwnedSessionNotice& operator=(const OwnedSessionNotice&) = delete;
+    ~OwnedSessionNotice() { release(); }
+
+    explicit operator bool() const { return window_ != nullptr; }
+
+private:
+    void release()
+    {
+        if (window_ && unregister_)
+            unregister_(window_);
+        window_ = nullptr;
+    }
+    HWND window_ = nullptr;
+    Unregister unregister_ = nullptr;
+};
+
 } // namespace tarnwick

@@ -51,12 +51,35 @@ bool isOtherDesk(const AppState& state, const Placement& placement)
     return matchDesk(placement.desk, state.monitors) == DeskMatch::other;
 }
 
-// The set's submenu label: its monitors in a few words, or the value as written when it cannot be
-// read.
-std::string otherDeskLabel(const PlacementDesk& desk)
+// The submenus' labels in "Other monitors": each set's monitors in a few words, or where each
+// monitor stands when two sets would read alike (monitorSetLabels); a value that cannot be read,
+// as written.
+std::vector<std::string> otherDeskLabels(const std::vector<std::string>& desks)
 {
-    const std::string label = desk.set ? monitorSetLabel(*desk.set) : "Monitors \"" + desk.text + "\"";
-    return literalMenuText(wholeCharacters(label, placementLabelLimit));
+    std::vector<MonitorSet> sets;
+    std::vector<PlacementDesk> read;
+    for (const std::string& text : desks) {
+        read.push_back(deskFromText(text));
+        if (read.back().set)
+            sets.push_back(*read.back().set);
+    }
+    const std::vector<std::string> setLabels = monitorSetLabels(sets);
+    std::vector<std::string> labels;
+    std::size_t next = 0;
+    for (const PlacementDesk& desk : read) {
+        const std::string label = desk.set ? setLabels[next++] : "Monitors \"" + desk.text + "\"";
+        labels.push_back(literalMenuText(std::string(wholeCharacters(label, placementLabelLimit))));
+    }
+    return labels;
+}
+
+void setSubmenuLabel(HMENU menu, UINT position, const std::string& label)
+{
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = const_cast<char*>(label.c_str());
+    SetMenuItemInfoA(menu, position, TRUE, &item);
 }
 
 HMENU insertSubmenu(HMENU menu, UINT position, const std::string& label)
@@ -100,9 +123,14 @@ std::pair<HMENU, HMENU> otherDeskSubmenus(AppState& state, const PlacementDesk& 
         ++at;
     if (at == other.desks.size()) {
         other.desks.push_back(desk.text);
-        const std::string label = otherDeskLabel(desk);
-        insertSubmenu(other.apply, static_cast<UINT>(at), label);
-        insertSubmenu(other.remove, static_cast<UINT>(at), label);
+        insertSubmenu(other.apply, static_cast<UINT>(at), "");
+        insertSubmenu(other.remove, static_cast<UINT>(at), "");
+        // A new set may read like one listed already: both then say more.
+        const std::vector<std::string> labels = otherDeskLabels(other.desks);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            setSubmenuLabel(other.apply, static_cast<UINT>(i), labels[i]);
+            setSubmenuLabel(other.remove, static_cast<UINT>(i), labels[i]);
+        }
     }
     return {GetSubMenu(other.apply, static_cast<int>(at)), GetSubMenu(other.remove, static_cast<int>(at))};
 }

@@ -36,18 +36,30 @@ SettingsFileResult savePlacements(AppState& state)
     return saveSettings(table, settingsFileName);
 }
 
+ScreenBounds readScreenBounds()
+{
+    ScreenBounds screen;
+    screen.desk = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                   GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                   GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    screen.borderX = 2LL * (GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    screen.borderY = 2LL * (GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
+    return screen;
+}
+
 RECT onScreenRect(const RECT& stored)
 {
+    return onScreenRect(stored, readScreenBounds());
+}
+
+RECT onScreenRect(const RECT& stored, const ScreenBounds& screen)
+{
     const RECT rect = orderedRect(stored);
-    const RECT desk{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT& desk = screen.desk;
     // A window that covers the whole screen may reach past its edges by its sizing border on each
     // side (as a maximized one does): such a placement still lands exactly.
-    const long long borderX = 2LL * (GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
-    const long long borderY = 2LL * (GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER));
     const bool fitsDesk =
-        widthOf(rect) <= widthOf(desk) + borderX && heightOf(rect) <= heightOf(desk) + borderY;
+        widthOf(rect) <= widthOf(desk) + screen.borderX && heightOf(rect) <= heightOf(desk) + screen.borderY;
     if (fitsDesk && MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
         return rect;
     // On no monitor (one that has gone, or a hand-edited file), or larger than every monitor
@@ -63,6 +75,21 @@ RECT onScreenRect(const RECT& stored)
     long long top = std::clamp<long long>(rect.top, work.top, work.bottom - std::max(height, 0LL));
     return {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
             static_cast<LONG>(top + height)};
+}
+
+RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored, const ScreenBounds& screen)
+{
+    if (style & WS_THICKFRAME)
+        return onScreenRect(placement.rect, screen);
+    const RECT corner = orderedRect(placement.rect);
+    return onScreenRect({corner.left, corner.top, static_cast<LONG>(corner.left + widthOf(restored)),
+                         static_cast<LONG>(corner.top + heightOf(restored))},
+                        screen);
+}
+
+RECT landingRect(HWND window, const Placement& placement)
+{
+    return landingRect(placement, GetWindowLongPtrA(window, GWL_STYLE), restoredWindowRect(window));
 }
 
 std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title, DeskReach reach)
@@ -101,7 +128,7 @@ void applyPlacement(AppState& state, const Placement& placement)
 
 RECT moveOntoPlacement(HWND window, const Placement& placement)
 {
-    RECT rect = onScreenRect(placement.rect);
+    RECT rect = landingRect(window, placement);
     // A maximized window keeps a move only as its restore position, on the monitor it is on: it is
     // restored first, and maximized again once the move has landed (putIntoPlacement). Neither
     // step waits for the window's thread.
@@ -119,9 +146,38 @@ RECT putIntoPlacement(AppState& state, HWND window, const Placement& placement)
     return rect;
 }
 
-bool mayTakePlacement(HWND window, const Placement& placement)
+bool mayTakePlacement(bool maximized, const Placement& placement)
 {
-    return placement.maximized || !IsZoomed(window);
+    return placement.maximized || !maximized;
+}
+
+bool placeMinimized(HWND window, const Placement& placement)
+{
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    // SetWindowPlacement waits for the window's thread: a hung program is left as it is.
+    if (IsHungAppWindow(window) || !GetWindowPlacement(window, &now) ||
+        !mayTakePlacement((now.flags & WPF_RESTORETOMAXIMIZED) != 0, placement))
+        return false;
+    const RECT normal = now.rcNormalPosition;
+    RECT rect = landingRect(placement, GetWindowLongPtrA(window, GWL_STYLE), normal);
+    // The restore rectangle is given in the coordinates of its monitor's work area, except for tool
+    // windows (restoredWindowRect reads it back the same way).
+    if (!(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+        OffsetRect(&rect, monitor.rcMonitor.left - monitor.rcWork.left,
+                   monitor.rcMonitor.top - monitor.rcWork.top);
+    }
+    WINDOWPLACEMENT placed = now;
+    placed.rcNormalPosition = rect;
+    // It stays minimized, and nothing comes to the front.
+    placed.showCmd = SW_SHOWMINNOACTIVE;
+    placed.flags =
+        placement.maximized ? (now.flags | WPF_RESTORETOMAXIMIZED) : (now.flags & ~WPF_RESTORETOMAXIMIZED);
+    placed.flags &= ~static_cast<UINT>(WPF_SETMINPOSITION);
+    return SetWindowPlacement(window, &placed) != FALSE;
 }
 
 bool isMaximizedInPlacement(HWND window, const Placement& placement)

@@ -21,6 +21,23 @@ struct AppState;
 // monitor's work area, with the size kept or cut to that area.
 RECT onScreenRect(const RECT& rect);
 
+// What onScreenRect needs of the screen: the whole desk and the sizing border. Read once for a pass
+// over many windows, as each read asks the system for its monitors again.
+struct ScreenBounds {
+    RECT desk{};
+    long long borderX = 0; // a sizing border on each side
+    long long borderY = 0;
+};
+ScreenBounds readScreenBounds();
+RECT onScreenRect(const RECT& rect, const ScreenBounds& screen);
+
+// Where a window lands in `placement`: onScreenRect of the placement; a window without a sizing
+// border (`style` lacks WS_THICKFRAME) keeps the size of its restored rectangle `restored` and goes
+// to the placement's top left corner, as it would otherwise be stretched out of its own layout.
+RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restored,
+                 const ScreenBounds& screen = readScreenBounds());
+RECT landingRect(HWND window, const Placement& placement);
+
 // The position of the placement a window titled `title` goes to: none when the code page cannot
 // hold the title exactly (a look-alike would take another window's placement), else what the
 // find on the current monitors gives (findOnDesk, with `reach`).
@@ -44,7 +61,7 @@ SettingsFileResult savePlacements(AppState& state);
 // on open's watch of it ends.
 void applyPlacement(AppState& state, const Placement& placement);
 
-// Moves `window` onto the placement (onScreenRect), as it stands and without activating it; for a
+// Moves `window` onto the placement (landingRect), as it stands and without activating it; for a
 // maximized window's placement, a maximized window is restored first. Does not wait for the
 // window's thread. Returns where it sent the window.
 RECT moveOntoPlacement(HWND window, const Placement& placement);
@@ -55,9 +72,17 @@ RECT moveOntoPlacement(HWND window, const Placement& placement);
 // it off. Returns where it sent the window.
 RECT putIntoPlacement(AppState& state, HWND window, const Placement& placement);
 
-// Whether Apply all and apply on open may put `window` into `placement`: a maximized window only
-// into a maximized window's placement (else the user or its program chose to maximize it).
-bool mayTakePlacement(HWND window, const Placement& placement);
+// Whether Apply all and apply on open may put a window into `placement`: a maximized window (or a
+// minimized one that is restored maximized) only into a maximized window's placement (else the
+// user or its program chose to maximize it).
+bool mayTakePlacement(bool maximized, const Placement& placement);
+
+// Apply all's move of a minimized window: `placement` becomes the rectangle it is restored to (and,
+// for a maximized window's placement, it is restored maximized there), without showing, activating
+// or restoring it. Nothing for a window restored maximized into a placement that is not a
+// maximized window's, or one whose program does not answer (the change waits for its thread).
+// Returns whether it was put into the placement.
+bool placeMinimized(HWND window, const Placement& placement);
 
 // Whether `window` is in `placement` as far as Apply all and apply on open look: for a maximized
 // window's placement, maximized on the placement's monitor.

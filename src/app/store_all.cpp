@@ -26,26 +26,32 @@ struct DeskWindow {
     bool maximized;
 };
 
+struct DeskPass {
+    const AppState* state;
+    std::vector<DeskWindow> windows;
+};
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
-    auto& windows = *reinterpret_cast<std::vector<DeskWindow>*>(parameter);
-    if (!mayPlaceUnasked(window))
+    DeskPass& pass = *reinterpret_cast<DeskPass*>(parameter);
+    const WindowLook look = lookAtWindow(window);
+    // A minimized window is left out: its rectangle is not where the user sees it.
+    if (!mayPlaceUnasked(*pass.state, look) || (look.style & WS_MINIMIZE))
         return TRUE;
     // A title the code page cannot hold exactly never finds its placement again.
-    const WindowTitle title = readWindowTitle(window);
-    std::string name = placementName(title.text);
-    if (title.exact && !name.empty())
-        windows.push_back({std::move(name), restoredWindowRect(window), IsZoomed(window) != FALSE});
+    std::string name = placementName(look.title.text);
+    if (look.title.exact && !name.empty())
+        pass.windows.push_back({std::move(name), restoredRect(look), (look.style & WS_MAXIMIZE) != 0});
     return TRUE;
 }
 
 // The desk's windows, from the front to the back: of several windows of a new name, the one in
 // front is stored first, and the double click finds it.
-std::vector<DeskWindow> deskWindows()
+std::vector<DeskWindow> deskWindows(const AppState& state)
 {
-    std::vector<DeskWindow> windows;
-    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+    DeskPass pass{&state, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&pass));
+    return pass.windows;
 }
 
 // The placement of its name each window would take, paired by nearness as Apply all pairs them;
@@ -137,7 +143,7 @@ void tellAboutStoredDesk(const StoredDesk& desk, const SettingsFileResult& saved
 
 StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
 {
-    const std::vector<DeskWindow> windows = deskWindows();
+    const std::vector<DeskWindow> windows = deskWindows(state);
     if (windows.empty()) {
         MessageBeep(MB_OK); // a command that does nothing would seem dead
         return {};

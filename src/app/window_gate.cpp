@@ -1,6 +1,9 @@
 #include "app/window_gate.h"
 
+#include "app/app_state.h"
 #include "app/desktop.h"
+#include "stores/desk_find.h"
+#include "stores/placement_index.h"
 
 #include <dwmapi.h>
 
@@ -14,17 +17,49 @@ namespace tarnwick {
 namespace {
 
 // Menus, tooltips and splash screens have no title, or one of blanks.
-bool hasTitle(HWND window)
+bool hasTitle(const WindowTitle& title)
 {
-    return windowTitle(window).find_first_not_of(" \t\r\n") != std::string::npos;
+    return title.text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+bool isShellClass(const std::string& className)
+{
+    static const char* const shellClasses[] = {"WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
+                                               "NotifyIconOverflowWindow",
+                                               "TopLevelWindowForOverflowXamlIsland",
+                                               // Wine's notification area without a desktop shell
+                                               "__winex11_standalone_tray"};
+    return std::any_of(std::begin(shellClasses), std::end(shellClasses),
+                       [&](const char* name) { return className == name; });
+}
+
+std::string classOf(HWND window)
+{
+    char name[64] = {};
+    return GetClassNameA(window, name, sizeof name) > 0 ? name : "";
+}
+
+// Shown, titled, neither a tool window nor Tarnwick's or the shell's, not cloaked: minimized or not.
+bool isUserWindow(const WindowLook& look)
+{
+    return look.window && (look.style & WS_VISIBLE) && !(look.exStyle & WS_EX_TOOLWINDOW) &&
+           hasTitle(look.title) && !isShellClass(look.className) && look.window != GetDesktopWindow() &&
+           !isOwnWindow(look.window) && look.window != GetShellWindow() && !isCloaked(look.window);
+}
+
+// A main window made of a dialog (a task manager, a settings program) is placed only where its own
+// placement asks for it by name: any other window of that class is a message box or a dialog.
+bool isPlaceableDialog(const AppState& state, const WindowLook& look)
+{
+    return (look.style & WS_THICKFRAME) && look.title.exact &&
+           findNamedOnDesk(state.placements, placementName(look.title.text), state.monitors).has_value();
 }
 
 } // namespace
 
 bool hasClass(HWND window, const char* className)
 {
-    char name[64] = {};
-    return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, className) == 0;
+    return classOf(window) == className;
 }
 
 bool isOwnWindow(HWND window)
@@ -36,14 +71,7 @@ bool isOwnWindow(HWND window)
 
 bool isShellWindow(HWND window)
 {
-    static const char* const shellClasses[] = {"WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
-                                               "NotifyIconOverflowWindow",
-                                               "TopLevelWindowForOverflowXamlIsland",
-                                               // Wine's notification area without a desktop shell
-                                               "__winex11_standalone_tray"};
-    return window == GetDesktopWindow() || window == GetShellWindow() ||
-           std::any_of(std::begin(shellClasses), std::end(shellClasses),
-                       [&](const char* name) { return hasClass(window, name); });
+    return window == GetDesktopWindow() || window == GetShellWindow() || isShellClass(classOf(window));
 }
 
 // dwmapi.dll is loaded by hand, from the system folder only, so that the program imports nothing
@@ -61,17 +89,42 @@ bool isCloaked(HWND window)
            cloaked != 0;
 }
 
-bool isWorkWindow(HWND window)
+WindowLook lookAtWindow(HWND window)
 {
-    return window && IsWindowVisible(window) && !IsIconic(window) &&
-           !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && hasTitle(window) &&
-           !isOwnWindow(window) && !isShellWindow(window) && !isCloaked(window);
+    WindowLook look;
+    look.window = window;
+    look.style = GetWindowLongPtrA(window, GWL_STYLE);
+    // A hidden window is none the gate takes: the desk's many hidden windows are not read further.
+    if (!(look.style & WS_VISIBLE))
+        return look;
+    look.title = readWindowTitle(window);
+    look.className = classOf(window);
+    look.exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    look.owner = GetWindow(window, GW_OWNER);
+    GetWindowRect(window, &look.rect);
+    return look;
 }
 
-bool mayPlaceUnasked(HWND window)
+RECT restoredRect(const WindowLook& look)
 {
-    return isWorkWindow(window) && !GetWindow(window, GW_OWNER) &&
-           (GetWindowLongPtrA(window, GWL_STYLE) & WS_THICKFRAME) && !hasClass(window, "#32770");
+    return look.style & (WS_MINIMIZE | WS_MAXIMIZE) ? restoredWindowRect(look.window) : look.rect;
+}
+
+bool isWorkWindow(HWND window)
+{
+    const WindowLook look = lookAtWindow(window);
+    return isUserWindow(look) && !(look.style & WS_MINIMIZE);
+}
+
+bool mayPlaceUnasked(const AppState& state, const WindowLook& look)
+{
+    return isUserWindow(look) && !look.owner &&
+           (look.className != "#32770" || isPlaceableDialog(state, look));
+}
+
+bool mayPlaceUnasked(const AppState& state, HWND window)
+{
+    return mayPlaceUnasked(state, lookAtWindow(window));
 }
 
 } // namespace tarnwick

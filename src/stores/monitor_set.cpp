@@ -66,10 +66,15 @@ struct SetReader {
         return true;
     }
 
+    // `word` in lower case, read in any case: a hand-edited line may say "Primary" or "PRIMARY".
     bool takeWord(std::string_view word)
     {
         skipBlanks();
-        if (text.substr(at, word.size()) != word)
+        const std::string_view read = text.substr(at, word.size());
+        if (read.size() != word.size() ||
+            !std::equal(read.begin(), read.end(), word.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+            }))
             return false;
         at += word.size();
         return true;
@@ -150,24 +155,83 @@ std::optional<MonitorSet> readMonitorSet(std::string_view text)
         monitors.push_back(monitor);
         if (monitors.size() > monitorSetLimit)
             return std::nullopt;
-    } while (reader.take(';'));
+        // A ";" after the last monitor, as a list typed by hand often ends, closes the list.
+    } while (reader.take(';') && !reader.atEnd());
     if (!reader.atEnd() || !primary)
         return std::nullopt;
     return makeMonitorSet(std::move(monitors), *primary);
 }
 
+namespace {
+
+std::string sizeText(const MonitorRect& m)
+{
+    return std::to_string(static_cast<long long>(m.right) - m.left) + "x" +
+           std::to_string(static_cast<long long>(m.bottom) - m.top);
+}
+
+// Where `m` stands beside the primary monitor `primary`: "right of 1280x1024", "above and left of
+// 1920x1080"; a monitor that overlaps the primary one, by its top left corner.
+std::string whereText(const MonitorRect& m, const MonitorRect& primary)
+{
+    std::string vertical = m.top >= primary.bottom ? "below" : m.bottom <= primary.top ? "above" : "";
+    std::string horizontal = m.left >= primary.right ? "right of" : m.right <= primary.left ? "left of" : "";
+    if (vertical.empty() && horizontal.empty())
+        return "at (" + std::to_string(m.left) + "," + std::to_string(m.top) + ")";
+    if (horizontal.empty())
+        return vertical + " " + sizeText(primary);
+    if (vertical.empty())
+        return horizontal + " " + sizeText(primary);
+    return vertical + " and " + horizontal + " " + sizeText(primary);
+}
+
+// The label with each monitor but the primary said where it stands beside the primary.
+std::string placedLabel(const MonitorSet& set)
+{
+    std::string label = monitorSetLabel(set);
+    if (set.monitors.size() < 2)
+        return label;
+    label = std::to_string(set.monitors.size()) + " monitors: " + sizeText(set.monitors[0]);
+    for (std::size_t i = 1; i < set.monitors.size(); ++i)
+        label += ", " + sizeText(set.monitors[i]) + " " + whereText(set.monitors[i], set.monitors[0]);
+    return label;
+}
+
+} // namespace
+
 std::string monitorSetLabel(const MonitorSet& set)
 {
     const std::size_t count = set.monitors.size();
     std::string label = std::to_string(count) + (count == 1 ? " monitor: " : " monitors: ");
-    for (std::size_t i = 0; i < count; ++i) {
-        const MonitorRect& m = set.monitors[i];
-        if (i > 0)
-            label += ", ";
-        label += std::to_string(static_cast<long long>(m.right) - m.left) + "x" +
-                 std::to_string(static_cast<long long>(m.bottom) - m.top);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        label += (i > 0 ? ", " : "") + sizeText(set.monitors[i]);
     return label;
+}
+
+std::vector<std::string> monitorSetLabels(const std::vector<MonitorSet>& sets)
+{
+    // Each set in the fewest words that tell it from the others: the sizes, then where each monitor
+    // stands, then, for sets that differ by less than a side, the corners as the file holds them.
+    const auto labelsBy = [&](auto label) {
+        std::vector<std::string> labels;
+        for (const MonitorSet& set : sets)
+            labels.push_back(label(set));
+        return labels;
+    };
+    const auto alike = [](const std::vector<std::string>& labels, std::size_t i) {
+        return std::count(labels.begin(), labels.end(), labels[i]) > 1;
+    };
+    const std::vector<std::string> sizes = labelsBy(monitorSetLabel), placed = labelsBy(placedLabel);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (!alike(sizes, i))
+            labels.push_back(sizes[i]);
+        else if (!alike(placed, i))
+            labels.push_back(placed[i]);
+        else
+            labels.push_back(monitorSetText(sets[i]));
+    }
+    return labels;
 }
 
 PlacementDesk deskFromText(std::string text)

@@ -42,13 +42,19 @@ MonitorSet makeMonitorSet(std::vector<MonitorRect> monitors, std::size_t primary
 // corners are written, the primary one marked, "; " between them. Empty for an empty set.
 std::string monitorSetText(const MonitorSet& set);
 
-// Reads monitorSetText's form, in any order of the monitors and with blanks around every part.
+// Reads monitorSetText's form, in any order of the monitors and with blanks around every part,
+// "primary" in any case and a ";" after the last monitor.
 // None when the text is not exactly that: one primary, 1 to monitorSetLimit monitors, each
 // wider and taller than nothing, numbers in 32 bits.
 std::optional<MonitorSet> readMonitorSet(std::string_view text);
 
 // The set in a few words for a menu: "2 monitors: 1920x1080, 1680x1050", primary first.
 std::string monitorSetLabel(const MonitorSet& set);
+
+// The labels of `sets` shown together, one for each: monitorSetLabel where no other set reads
+// alike; else each monitor but the primary says where it stands ("2 monitors: 1280x1024, 1680x1050
+// right of 1280x1024"); else, for sets that still read alike, monitorSetText.
+std::vector<std::string> monitorSetLabels(const std::vector<MonitorSet>& sets);
 
 // The set a placement belongs to, as its file line holds it.
 struct PlacementDesk {

@@ -4,38 +4,114 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
 namespace tarnwick {
 
 namespace {
 
-struct Pair {
-    long long distance;
-    std::size_t window;
-    std::size_t placement;
-};
-
-bool nearerFirst(const Pair& a, const Pair& b)
-{
-    if (a.distance != b.distance)
-        return a.distance < b.distance;
-    if (a.window != b.window)
-        return a.window < b.window;
-    return a.placement < b.placement;
-}
-
 long long edgeDistance(long a, long b)
 {
     return std::llabs(static_cast<long long>(a) - b);
+}
+
+long long orderedDistance(const PlacementRect& a, const PlacementRect& b)
+{
+    return edgeDistance(a.left, b.left) + edgeDistance(a.top, b.top) + edgeDistance(a.right, b.right) +
+           edgeDistance(a.bottom, b.bottom);
+}
+
+// What a pairing costs: the distance moved first, then an order that settles a tie between
+// pairings of the same distance. Adding and comparing pairs of numbers keeps both exact, where one
+// number scaled to hold both could overflow with far coordinates.
+struct Cost {
+    long long distance = 0;
+    long long order = 0;
+};
+
+Cost operator+(const Cost& a, const Cost& b)
+{
+    return {a.distance + b.distance, a.order + b.order};
+}
+
+Cost operator-(const Cost& a, const Cost& b)
+{
+    return {a.distance - b.distance, a.order - b.order};
+}
+
+bool operator<(const Cost& a, const Cost& b)
+{
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+}
+
+// More than any pairing costs: four edges of at most 2^33 each, for every window of a list.
+constexpr Cost unreachable{std::numeric_limits<long long>::max() / 4, 0};
+
+// The assignment of least total cost of `rows` to distinct columns (rows <= columns), by the
+// Hungarian method with potentials: each row in turn is added along the cheapest path of
+// reassignments, which costs rows * rows * columns steps at most. Returns the column of each row.
+template <typename CostOf>
+std::vector<std::size_t> leastCostAssignment(std::size_t rows, std::size_t columns, CostOf cost)
+{
+    // Rows and columns count from 1 here; column 0 holds the row being added.
+    std::vector<Cost> rowPotential(rows + 1), columnPotential(columns + 1);
+    std::vector<std::size_t> rowOf(columns + 1, 0), previous(columns + 1, 0);
+    std::vector<Cost> slack(columns + 1);
+    std::vector<bool> reached(columns + 1);
+    for (std::size_t row = 1; row <= rows; ++row) {
+        rowOf[0] = row;
+        std::size_t column = 0;
+        std::fill(slack.begin(), slack.end(), unreachable);
+        std::fill(reached.begin(), reached.end(), false);
+        do {
+            reached[column] = true;
+            const std::size_t from = rowOf[column];
+            Cost step = unreachable;
+            std::size_t next = 0;
+            for (std::size_t j = 1; j <= columns; ++j) {
+                if (reached[j])
+                    continue;
+                const Cost reduced = cost(from - 1, j - 1) - rowPotential[from] - columnPotential[j];
+                if (reduced < slack[j]) {
+                    slack[j] = reduced;
+                    previous[j] = column;
+                }
+                if (slack[j] < step) {
+                    step = slack[j];
+                    next = j;
+                }
+            }
+            for (std::size_t j = 0; j <= columns; ++j) {
+                if (reached[j]) {
+                    rowPotential[rowOf[j]] = rowPotential[rowOf[j]] + step;
+                    columnPotential[j] = columnPotential[j] - step;
+                } else {
+                    slack[j] = slack[j] - step;
+                }
+            }
+            column = next;
+        } while (rowOf[column] != 0);
+        // Along the path back, each column takes the row that reached it.
+        do {
+            const std::size_t before = previous[column];
+            rowOf[column] = rowOf[before];
+            column = before;
+        } while (column != 0);
+    }
+    std::vector<std::size_t> columnOfRow(rows, unpaired);
+    for (std::size_t j = 1; j <= columns; ++j) {
+        if (rowOf[j] != 0)
+            columnOfRow[rowOf[j] - 1] = j - 1;
+    }
+    return columnOfRow;
 }
 
 } // namespace
 
 long long rectDistance(const PlacementRect& a, const PlacementRect& b)
 {
-    return edgeDistance(a.left, b.left) + edgeDistance(a.top, b.top) + edgeDistance(a.right, b.right) +
-           edgeDistance(a.bottom, b.bottom);
+    return orderedDistance(orderedRect(a), orderedRect(b));
 }
 
 std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& windows,
@@ -44,29 +120,28 @@ std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& window
     std::vector<std::size_t> seats(windows.size(), unpaired);
     if (windows.empty() || placements.empty())
         return seats;
-    if (windows.size() == 1) {
-        // Nothing to share out: the first placement, as the double click finds it.
-        seats[0] = 0;
-        return seats;
-    }
-    std::vector<Pair> pairs;
-    pairs.reserve(windows.size() * placements.size());
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-        for (std::size_t p = 0; p < placements.size(); ++p)
-            pairs.push_back({rectDistance(windows[w], placements[p]), w, p});
-    }
-    std::sort(pairs.begin(), pairs.end(), nearerFirst);
-    std::vector<bool> taken(placements.size(), false);
-    std::size_t left = std::min(windows.size(), placements.size());
-    for (const Pair& pair : pairs) {
-        if (left == 0)
-            break;
-        if (seats[pair.window] != unpaired || taken[pair.placement])
-            continue;
-        seats[pair.window] = pair.placement;
-        taken[pair.placement] = true;
-        --left;
-    }
+    const std::size_t windowCount = windows.size(), placementCount = placements.size();
+    std::vector<PlacementRect> windowRects(windowCount), placementRects(placementCount);
+    std::transform(windows.begin(), windows.end(), windowRects.begin(), orderedRect);
+    std::transform(placements.begin(), placements.end(), placementRects.begin(), orderedRect);
+    // Between pairings of one distance, the one where earlier windows sit at earlier placements (a
+    // placement's position weighs more the earlier its window is) and, of more windows than
+    // placements, the earlier windows are the ones placed.
+    const auto cost = [&](std::size_t window, std::size_t placement) {
+        const long long order =
+            static_cast<long long>(window) +
+            static_cast<long long>(placement) * static_cast<long long>(windowCount - window);
+        return Cost{orderedDistance(windowRects[window], placementRects[placement]), order};
+    };
+    if (windowCount <= placementCount)
+        return leastCostAssignment(windowCount, placementCount, cost);
+    // More windows than placements: each placement takes a window, and the rest are left over.
+    const std::vector<std::size_t> windowOf =
+        leastCostAssignment(placementCount, windowCount, [&](std::size_t placement, std::size_t window) {
+            return cost(window, placement);
+        });
+    for (std::size_t placement = 0; placement < placementCount; ++placement)
+        seats[windowOf[placement]] = placement;
     return seats;
 }
 

@@ -1,9 +1,8 @@
 // Several windows of one title and several placements of that name: which window goes where.
-// Each window goes to the nearest placement that no nearer window has taken, so that no two
-// windows share a placement while another stays empty; windows beyond the placements' count are
-// left unpaired, for the caller to decide (Apply all sends them to the first placement, Store all
-// stores them as new ones). Worked out per name, so the cost grows with the windows and placements of one
-// name, not with the whole list.
+// The windows are paired with the placements so that they move least in all, no two windows
+// sharing a placement while another stays empty; windows beyond the placements' count are left
+// over. Worked out per name, so the cost grows with the windows and placements of one name, not
+// with the whole list.
 #pragma once
 
 #include "stores/monitor_set.h"
@@ -16,13 +15,14 @@
 namespace tarnwick {
 
 // How far a window's rectangle is from a placement's: the sum of the distances of their four
-// edges, so that a window of another size at the same spot is still near.
+// edges, so that a window of another size at the same spot is still near. Each is taken as the
+// rectangle between its corners (orderedRect), as a placement written bottom right first is applied.
 long long rectDistance(const PlacementRect& a, const PlacementRect& b);
 
 // For each of `windows`, the index into `placements` it goes to; `unpaired` for a window left
-// over once every placement is taken. The nearest pair of all is made first, then the nearest
-// of the rest, and so on; ties go to the earlier window, then the earlier placement. A single
-// window goes to the first placement, as it always did.
+// over once every placement is taken. Of all pairings, the one whose distances (rectDistance) add
+// up to least; between pairings that move the windows equally far, the earlier windows take the
+// earlier placements. A single window takes its nearest placement.
 inline constexpr std::size_t unpaired = static_cast<std::size_t>(-1);
 std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& windows,
                                         const std::vector<PlacementRect>& placements);

@@ -13,6 +13,7 @@
 //                     that it owns (a dialog of the program), shown the same way
 //         dialog      shown without being activated, as a window of the dialog class that has a
 //                     sizing border and no owner
+//         messagebox  the same without a sizing border, as a message box has
 //         fixed       shown without being activated, without a sizing border
 //         minimized   shown minimized
 //       and, shown without being activated, as programs that do not hold still when they open:
@@ -77,6 +78,7 @@ const Opening openings[] = {
     {"hidden", 0, WS_OVERLAPPEDWINDOW, SW_HIDE, Step::none, 0},
     {"owned", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
     {"dialog", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::none, 0},
+    {"messagebox", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, SW_SHOWNOACTIVATE, Step::none, 0},
     {"fixed", 0, fixedStyle, SW_SHOWNOACTIVATE, Step::none, 0},
     {"minimized", 0, WS_OVERLAPPEDWINDOW, SW_SHOWMINNOACTIVE, Step::none, 0},
     {"jumpback", 0, WS_OVERLAPPEDWINDOW, SW_SHOWNOACTIVATE, Step::jumpBack, 400},
@@ -255,7 +257,7 @@ int openWindow(const char* titleText, int left, int top, int width, int height)
     const wchar_t* firstTitle = opening->step == Step::lateTitle ? L""
                                 : opening->step == Step::rename  ? L"Untitled"
                                                                  : wide.c_str();
-    HWND window = std::strcmp(opening->how, "dialog") == 0
+    HWND window = std::strcmp(opening->how, "dialog") == 0 || std::strcmp(opening->how, "messagebox") == 0
                       ? openDialogClassWindow(wide, left, top, width, height)
                       : CreateWindowExW(opening->extendedStyle, wideClassName, firstTitle, opening->style,
                                         left, top, width, height, nullptr, nullptr, instance, nullptr);
@@ -342,7 +344,7 @@ int usage()
 {
     std::printf(
         "usage: target_window open TITLE LEFT TOP WIDTH HEIGHT [front|background|tool|maximized|hidden|owned|"
-        "dialog|fixed|minimized|jumpback|latetitle|rename|busy|showlater|dpiresize|minsize]"
+        "dialog|messagebox|fixed|minimized|jumpback|latetitle|rename|busy|showlater|dpiresize|minsize]"
         " | crowd TITLE LEFT TOP WIDTH HEIGHT COUNT | report TITLE | activate TITLE | close TITLE | move "
         "TITLE LEFT TOP WIDTH HEIGHT\n");
     return 2;

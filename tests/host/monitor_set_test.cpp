@@ -36,6 +36,9 @@ TEST(MonitorSet, IsWrittenPrimaryFirstAndReadsBackInAnyOrder)
         {"(0,0)-(1920,1080) primary; (-1680,0)-(0,1050)", docked},
         {"(-1680,0)-(0,1050); (0,0)-(1920,1080) primary", docked},
         {"  ( -1680 , 0 ) - ( 0 , 1050 ) ;(0,0)-(1920,1080)primary  ", docked},
+        {"(0,0)-(1920,1080) PRIMARY; (-1680,0)-(0,1050)", docked},
+        {"(0,0)-(1920,1080) Primary; (-1680,0)-(0,1050);", docked},
+        {"(0,0)-(1920,1080) primary ; ", laptop},
         {"(-2147483648,-2147483648)-(2147483647,2147483647) primary",
          tarnwick::makeMonitorSet({{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}, 0)},
     };
@@ -53,6 +56,41 @@ TEST(MonitorSet, IsWrittenPrimaryFirstAndReadsBackInAnyOrder)
     EXPECT_EQ("1 monitor: 1920x1080", tarnwick::monitorSetLabel(laptop));
 }
 
+TEST(MonitorSet, LabelsThatWouldReadAlikeSayWhereEachMonitorStands)
+{
+    const MonitorSet rightOf = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}, {1280, 0, 2960, 1050}}, 0);
+    const MonitorSet leftOf = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}, {-1680, 0, 0, 1050}}, 0);
+    const MonitorSet below = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}, {0, 1024, 1680, 2074}}, 0);
+    const MonitorSet aboveLeft = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}, {-1680, -1050, 0, 0}}, 0);
+    const MonitorSet lower = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}, {1280, 200, 2960, 1250}}, 0);
+    const MonitorSet laptop = tarnwick::makeMonitorSet({{0, 0, 1280, 1024}}, 0);
+    struct Case {
+        const char* what;
+        std::vector<MonitorSet> sets;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"sets that read apart keep their few words",
+         {rightOf, laptop},
+         {"2 monitors: 1280x1024, 1680x1050", "1 monitor: 1280x1024"}},
+        {"the same monitors side by side, the other way round, one below the other",
+         {rightOf, leftOf, below, laptop},
+         {"2 monitors: 1280x1024, 1680x1050 right of 1280x1024",
+          "2 monitors: 1280x1024, 1680x1050 left of 1280x1024",
+          "2 monitors: 1280x1024, 1680x1050 below 1280x1024", "1 monitor: 1280x1024"}},
+        {"a monitor off a corner",
+         {aboveLeft, rightOf},
+         {"2 monitors: 1280x1024, 1680x1050 above and left of 1280x1024",
+          "2 monitors: 1280x1024, 1680x1050 right of 1280x1024"}},
+        {"sets that differ by less than a side: their corners",
+         {rightOf, lower},
+         {"(0,0)-(1280,1024) primary; (1280,0)-(2960,1050)",
+          "(0,0)-(1280,1024) primary; (1280,200)-(2960,1250)"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, tarnwick::monitorSetLabels(c.sets)) << c.what;
+}
+
 TEST(MonitorSet, TextThatIsNotExactlyASetIsNone)
 {
     std::string tooMany;
@@ -65,7 +103,9 @@ TEST(MonitorSet, TextThatIsNotExactlyASetIsNone)
         "garbage",
         "(0,0)-(1920,1080)",                                   // no primary
         "(0,0)-(1920,1080) primary; (1920,0)-(10,10) primary", // two
-        "(0,0)-(1920,1080) primary;",                          // a monitor missing after ";"
+        "(0,0)-(1920,1080) primary;;",                         // a monitor missing between ";"
+        "; (0,0)-(1920,1080) primary",                         // and before the first
+        "(0,0)-(1920,1080) primry",
         "(0,0)-(1920,1080) primary extra",
         "(0,0)(1920,1080) primary",
         "(0,0)-(1920,1080 primary",
@@ -78,7 +118,6 @@ TEST(MonitorSet, TextThatIsNotExactlyASetIsNone)
         "(+1,0)-(10,10) primary",
         "(1.5,0)-(10,10) primary",
         "(--1,0)-(10,10) primary",
-        "(0,0)-(10,10) PRIMARY",
         tooMany,
     };
     for (const std::string& text : bad)

@@ -172,7 +172,7 @@ OpenedWindow::OpenedWindow(const Expected& placement, const RECT& opened)
     // the program may have set its hooks again since this thread last took one.
     PostMessageA(nullptr, WM_NULL, 0, 0);
     test::dispatchQueuedMessages();
-    // With a sizing border: apply on open leaves alone a window the user could not resize.
+    // With a sizing border: a window the user could not resize would keep its own size.
     handle_ = CreateWindowExA(0, openedClass(), placement.name.c_str(), WS_POPUP | WS_THICKFRAME, opened.left,
                               opened.top, opened.right - opened.left, opened.bottom - opened.top, nullptr,
                               nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -6,6 +6,7 @@
 #include "app/apply_on_open.h"
 #include "app/commands.h"
 #include "app/hotkeys.h"
+#include "app/placement_menus.h"
 #include "resources/resource.h"
 #include "support/poll.h"
 #include "tray_fixture.h"
@@ -69,34 +70,66 @@ TEST(ApplyAll, PutsEveryWindowWithAPlacementBackAndLeavesTheRestAsTheyAre)
     EXPECT_EQ(front.handle(), settledForeground()) << "the key activates nothing";
 
     // Nothing to move: the beep's path.
+    // Wine cannot set another process's restored rectangle (placeMinimized is shown on a window of this
+    // process beside the maximized placements): the minimized window is counted only on Windows.
+    removePlacement(state, 2);
     EXPECT_EQ(4u, applyAll(state)) << "every window is where it goes, and still counts as put back";
     for (std::size_t i = state.placements.size(); i > 0; --i)
         dispatchCommand(state, ID_REMOVE_BASE + static_cast<unsigned>(i - 1));
     EXPECT_EQ(0u, applyAll(state)) << "no placement, so nothing moved";
 }
 
-// Another program's message box or fixed-size window fits a broad pattern, but neither Apply all
-// nor apply on open stretches it; pointed at and chosen, it still goes where the user says.
-TEST(ApplyAll, DialogsAndWindowsWithoutASizingBorderAreLeftAloneUnlessChosen)
+// Another program's message box fits a broad pattern, but nothing places it unasked; a main window
+// made of a dialog is placed under its own name only. A window the user cannot resize goes to its
+// placement's corner in its own size, on every path.
+TEST(ApplyAll, DialogClassWindowsUnderTheirOwnNameAndWindowsWithoutASizingBorderInTheirOwnSize)
 {
     AppState& state = startedApp();
     const RECT wide{10, 20, 810, 620};
-    store(state, "*", wide);
-    dispatchCommand(state, ID_APPLY_ON_OPEN);
+    const RECT cornerInOwnSize{10, 20, 10 + (scattered.right - scattered.left),
+                               20 + (scattered.bottom - scattered.top)};
     struct Case {
         const char* what;
+        const char* placementName;
         Opening opening;
+        bool placedUnasked;
+        RECT placed; // where the placement puts it, asked or not
     };
-    for (const Case& c : {Case{"a window of the dialog class", Opening::dialog},
-                          Case{"a window without a sizing border", Opening::fixed}}) {
-        ForeignWindow window("Question", scattered, c.opening);
-        EXPECT_FALSE(waitFor([&] { return windowRect(window.handle()) != scattered; }, 1000, Pump::messages))
-            << c.what << ", apply on open";
-        dispatchCommand(state, ID_APPLY_ALL);
-        EXPECT_EQ(scattered, settledRect(window.handle())) << c.what << ", Apply all";
-        state.target = window.handle();
-        dispatchCommand(state, ID_APPLY_BASE);
-        EXPECT_EQ(wide, awaitWindowRect(window.handle(), wide)) << c.what << ", chosen from the popup";
+    const Case cases[] = {
+        {"a main window of the dialog class, under its own name", "Question", Opening::dialog, true, wide},
+        {"a main window of the dialog class, by a pattern", "Quest*", Opening::dialog, false, wide},
+        {"a message box, under its own name", "Question", Opening::messageBox, false, cornerInOwnSize},
+        {"a window without a sizing border, under its own name", "Question", Opening::fixed, true,
+         cornerInOwnSize},
+        {"a window without a sizing border, by a pattern", "Quest*", Opening::fixed, true, cornerInOwnSize},
+    };
+    for (const Case& c : cases) {
+        store(state, c.placementName, wide);
+        {
+            setApplyOnOpen(state, true);
+            ForeignWindow window("Question", scattered, c.opening);
+            const RECT unasked = c.placedUnasked ? c.placed : scattered;
+            if (c.placedUnasked)
+                EXPECT_EQ(unasked, awaitWindowRect(window.handle(), unasked)) << c.what << ", apply on open";
+            else
+                EXPECT_FALSE(
+                    waitFor([&] { return windowRect(window.handle()) != scattered; }, 1000, Pump::messages))
+                    << c.what << ", apply on open";
+            // Off, the new window's watch ends: nothing puts it back behind the moves below.
+            setApplyOnOpen(state, false);
+            scatter(window.handle());
+            dispatchCommand(state, ID_APPLY_ALL);
+            EXPECT_EQ(unasked, settledRect(window.handle())) << c.what << ", Apply all";
+            ASSERT_TRUE(awaitSettled(state)) << c.what;
+            scatter(window.handle());
+            state.target = window.handle();
+            dispatchCommand(state, ID_APPLY_BASE);
+            EXPECT_EQ(c.placed, awaitWindowRect(window.handle(), c.placed))
+                << c.what << ", chosen from the popup";
+            ASSERT_TRUE(awaitSettled(state)) << c.what;
+            EXPECT_EQ(c.placed, settledRect(window.handle())) << c.what << ", once the move has been checked";
+        }
+        removePlacement(state, 0);
     }
 }
 

@@ -207,7 +207,8 @@ TEST(ApplyOnOpen, TheCallbackPlacesAWindowOnceWhenItIsShownOrGetsTheTitle)
     windowEvent(window, EVENT_OBJECT_CREATE);
     EXPECT_EQ(report, test::awaitWindowRect(window, report)) << "a new window with the same handle";
 
-    // A shown window gets the title later.
+    // A shown window gets the title later, once no other window of that title is at the placement.
+    test::moveAway(window);
     HWND renamed = draft.handle();
     windowEvent(renamed, EVENT_OBJECT_SHOW);
     EXPECT_EQ(opened, settledRect(renamed)) << "no placement for \"Draft\"";

@@ -167,6 +167,27 @@ TEST(Desks, OtherSetsStandInOtherMonitorsInThePopupAndInRemove)
     EXPECT_EQ("49002 49001 49000", shape(state.removeMenu));
 }
 
+TEST(Desks, SetsThatWouldReadAlikeInOtherMonitorsSayWhereEachMonitorStands)
+{
+    AppState& state = startedApp();
+    setCurrentMonitors(state, laptop);
+    const MonitorSet dockedLeft = makeMonitorSet({{0, 0, 1920, 1080}, {-1680, 0, 0, 1050}}, 0);
+    storeOn(state, "Right", {0, 0, 100, 100}, deskOf(docked));
+    EXPECT_EQ("Other monitors[2 monitors: 1920x1080, 1680x1050[50000]]", shape(state.popupMenu))
+        << "alone, the set is told by its sizes";
+
+    storeOn(state, "Left", {0, 0, 100, 100}, deskOf(dockedLeft));
+    const std::string right = "2 monitors: 1920x1080, 1680x1050 right of 1920x1080";
+    const std::string left = "2 monitors: 1920x1080, 1680x1050 left of 1920x1080";
+    EXPECT_EQ("Other monitors[" + right + "[50000] " + left + "[50001]]", shape(state.popupMenu))
+        << "the set listed first says more as well";
+    EXPECT_EQ("Other monitors[" + right + "[49000] " + left + "[49001]]", shape(state.removeMenu));
+
+    dispatchCommand(state, ID_REMOVE_BASE + 0);
+    EXPECT_EQ("Other monitors[2 monitors: 1920x1080, 1680x1050[50000]]", shape(state.popupMenu))
+        << "once it is alone again, the few words do";
+}
+
 TEST(Desks, StoringANameAgainAsksOnlyAboutTheSameSetOrEverySet)
 {
     AppState& state = startedApp();
@@ -265,25 +286,80 @@ TEST(Desks, APlacementOfEverySetReplacedBelongsToTheMonitorsPresent)
     }
 }
 
-TEST(Desks, AnUnlockReadsTheMonitorsAgainAndAppliesOnceTheDeskHasSettled)
+TEST(Desks, TheSessionsReturnReadsTheMonitorsAgainAndAppliesOnceTheDeskHasSettled)
 {
     AppState& state = startedApp();
     const MonitorSet present = presentMonitors();
     ASSERT_FALSE(present.monitors.empty()) << "Wine lists its screen";
-    storeOn(state, "Mail", {420, 20, 820, 320}, deskOf(present));
+    const RECT mail{420, 20, 820, 320};
+    storeOn(state, "Mail", mail, deskOf(present));
     ForeignWindow inbox("Mail", scattered, Opening::background);
     setApplyOnOpen(state, true);
 
-    // A lock does nothing; an unlock takes the monitors present, and Apply all follows.
-    setCurrentMonitors(state, docked);
-    SendMessageA(state.window, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
-    EXPECT_TRUE(state.monitors == docked) << "a lock";
-    SendMessageA(state.window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
-    EXPECT_TRUE(state.monitors == present) << "an unlock reads the monitors";
-    EXPECT_EQ(scattered, settledRect(inbox.handle())) << "not before the desk has settled";
-    EXPECT_EQ((RECT{420, 20, 820, 320}), awaitWindowRect(inbox.handle(), {420, 20, 820, 320}));
-    ASSERT_TRUE(awaitSettled(state));
+    // A lock or a disconnect does nothing; an unlock, a Remote Desktop connection or the console
+    // coming back takes the monitors present, and Apply all follows.
+    for (WPARAM nothing : {WTS_SESSION_LOCK, WTS_REMOTE_DISCONNECT, WTS_CONSOLE_DISCONNECT}) {
+        setCurrentMonitors(state, docked);
+        SendMessageA(state.window, WM_WTSSESSION_CHANGE, nothing, 0);
+        EXPECT_TRUE(state.monitors == docked) << "event " << nothing;
+    }
+    for (WPARAM back : {WTS_SESSION_UNLOCK, WTS_REMOTE_CONNECT, WTS_CONSOLE_CONNECT}) {
+        scatter({inbox.handle()});
+        setCurrentMonitors(state, docked);
+        SendMessageA(state.window, WM_WTSSESSION_CHANGE, back, 0);
+        EXPECT_TRUE(state.monitors == present) << "event " << back << " reads the monitors";
+        EXPECT_EQ(scattered, settledRect(inbox.handle()))
+            << "event " << back << ": not before the desk has settled";
+        EXPECT_EQ(mail, awaitWindowRect(inbox.handle(), mail)) << "event " << back;
+        ASSERT_TRUE(awaitSettled(state));
+    }
     setApplyOnOpen(state, false);
+}
+
+// The system refuses the session's notices while its terminal services are not ready: they are
+// asked for again until granted, and given back with the hidden window's owner.
+struct FakeSessionNotices {
+    static inline int refusals = 0;
+    static inline std::vector<HWND> registered, unregistered;
+    static BOOL WINAPI registerNotice(HWND window, DWORD)
+    {
+        if (refusals > 0) {
+            --refusals;
+            SetLastError(RPC_S_INVALID_BINDING);
+            return FALSE;
+        }
+        registered.push_back(window);
+        return TRUE;
+    }
+    static BOOL WINAPI unregisterNotice(HWND window)
+    {
+        unregistered.push_back(window);
+        return TRUE;
+    }
+};
+
+TEST(Desks, SessionNoticesRefusedAtStartAreAskedForAgainAndGivenBack)
+{
+    AppState& state = startedApp();
+    FakeSessionNotices::refusals = 2;
+    FakeSessionNotices::registered.clear();
+    FakeSessionNotices::unregistered.clear();
+    watchSessionChanges(state, {FakeSessionNotices::registerNotice, FakeSessionNotices::unregisterNotice});
+    EXPECT_TRUE(FakeSessionNotices::registered.empty()) << "refused at first";
+    EXPECT_FALSE(state.sessionNotice) << "nothing to give back yet";
+
+    // The timer's tick, as the routing makes it.
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_TRUE(FakeSessionNotices::registered.empty()) << "refused again";
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_EQ(std::vector<HWND>{state.window}, FakeSessionNotices::registered) << "granted at the third try";
+    EXPECT_TRUE(state.sessionNotice);
+    SendMessageA(state.window, WM_TIMER, sessionNoticeTimer, 0);
+    EXPECT_EQ(1u, FakeSessionNotices::registered.size()) << "asked for once it is granted no more";
+
+    state.sessionNotice = {};
+    EXPECT_EQ(std::vector<HWND>{state.window}, FakeSessionNotices::unregistered)
+        << "given back with its owner";
 }
 
 } // namespace

@@ -24,6 +24,8 @@ const char* openingWord(Opening opening)
         return "minimized";
     case Opening::dialog:
         return "dialog";
+    case Opening::messageBox:
+        return "messagebox";
     case Opening::fixed:
         return "fixed";
     case Opening::rename:
@@ -99,6 +101,20 @@ ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening openin
         ADD_FAILURE() << "the foreign window \"" << title << "\" did not open as asked ("
                       << openingWord(opening) << ")";
         return;
+    }
+    if (opening == Opening::maximized || opening == Opening::minimized) {
+        // Shown maximized or minimized while it is being created, the window is found before its
+        // program has finished creating it: Wine's CreateWindowEx then takes the state off and puts
+        // it on again, so for a moment the window has the maximized rectangle without being
+        // maximized. It is open as asked once its program reads messages again.
+        const bool settled = waitFor(
+            [&] {
+                awaitWindowThread(handle_);
+                return isOpenAsAsked(handle_, opening);
+            },
+            10000, Pump::none);
+        if (!settled)
+            ADD_FAILURE() << "the foreign window \"" << title << "\" did not stay " << openingWord(opening);
     }
     if (opening == Opening::front) {
         // Wine hands the activation on asynchronously: a window of the test closed just before

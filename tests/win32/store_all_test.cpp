@@ -137,6 +137,30 @@ TEST(StoreAll, OneQuestionForTheStoredNamesYesReplacesNoStoresTheRestCancelStore
     EXPECT_EQ(3u, state.placements.size());
 }
 
+TEST(StoreAll, TakesADialogClassMainWindowUnderItsOwnNameAndWindowsWithoutASizingBorder)
+{
+    AppState& state = startedApp();
+    const RECT stored{0, 0, 400, 300}, dialogAt{20, 30, 520, 430}, fixedAt{540, 30, 840, 330},
+        boxAt{100, 500, 400, 700};
+    store(state, "Task Manager", stored);
+    store(state, "Al*", stored);
+    ForeignWindow manager("Task Manager", dialogAt, Opening::dialog);
+    ForeignWindow unnamed("Settings", dialogAt, Opening::dialog);
+    ForeignWindow mines("Mines", fixedAt, Opening::fixed);
+    ForeignWindow box("Alert", boxAt, Opening::messageBox);
+
+    const std::vector<std::string> asked =
+        answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    EXPECT_EQ(1u, asked.size()) << "asked about the stored Task Manager";
+    EXPECT_EQ(std::vector<RECT>{dialogAt}, rectsNamed(state, "Task Manager"))
+        << "a main window of the dialog class replaces its own placement";
+    EXPECT_EQ(std::vector<RECT>{fixedAt}, rectsNamed(state, "Mines")) << "a window without a sizing border";
+    EXPECT_TRUE(rectsNamed(state, "Settings").empty())
+        << "a dialog-class window without a placement of its name";
+    EXPECT_TRUE(rectsNamed(state, "Alert").empty()) << "a message box, though a pattern fits it";
+    EXPECT_EQ(std::vector<RECT>{stored}, rectsNamed(state, "Al*"));
+}
+
 TEST(StoreAll, APlacementLimitReachedLeavesOutTheNewWindowsAndSaysHowMany)
 {
     AppState& state = startedApp();
@@ -210,23 +234,67 @@ TEST(ApplyAll, AMaximizedPlacementPutsTheWindowIntoItsRectangleThenMaximizesIt)
     }
 }
 
-TEST(ApplyOnOpen, ANewWindowTakesThePlacementOfItsNameNoOpenWindowIsAt)
+// Apply all's part for a minimized window: the placement becomes where it is restored, and it stays
+// minimized without coming to the front. Wine sets the restored rectangle of this process's windows
+// only, so the window is one of the test's own.
+TEST(ApplyAll, AMinimizedWindowIsGivenItsPlacementAsTheRectangleItIsRestoredTo)
+{
+    startedApp();
+    const RECT chat{30, 40, 530, 440}, elsewhere{600, 500, 900, 700};
+    TestWindow front("Front", {100, 100, 300, 300});
+    TestWindow window("Chat", elsewhere);
+    ASSERT_EQ(front.handle(), bringToFront(front.handle()));
+    const auto minimize = [&] {
+        ShowWindow(window.handle(), SW_SHOWMINNOACTIVE);
+        return waitFor([&] { return IsIconic(window.handle()) != FALSE; }, 5000);
+    };
+    ASSERT_TRUE(minimize()) << "set-up: minimized";
+
+    EXPECT_TRUE(placeMinimized(window.handle(), Placement{"Chat", chat}));
+    EXPECT_TRUE(IsIconic(window.handle())) << "it stays minimized";
+    EXPECT_EQ(front.handle(), settledForeground()) << "nothing comes to the front";
+    EXPECT_EQ(chat, restoredWindowRect(window.handle())) << "the rectangle it is restored to";
+    ShowWindow(window.handle(), SW_RESTORE);
+    EXPECT_EQ(chat, awaitWindowRect(window.handle(), chat)) << "restored, it is in its placement";
+
+    // A maximized window's placement: restored into its rectangle, maximized.
+    ASSERT_TRUE(minimize());
+    EXPECT_TRUE(placeMinimized(window.handle(), Placement{"Chat", chat, {}, true}));
+    ShowWindow(window.handle(), SW_RESTORE);
+    EXPECT_TRUE(awaitMaximized(window.handle())) << "restored maximized";
+    EXPECT_EQ(chat, restoredWindowRect(window.handle()));
+
+    // Restored maximized, it stays out of a placement that is not a maximized window's.
+    ASSERT_TRUE(minimize());
+    EXPECT_FALSE(placeMinimized(window.handle(), Placement{"Chat", elsewhere}));
+    EXPECT_EQ(chat, restoredWindowRect(window.handle())) << "left as it was";
+    ShowWindow(window.handle(), SW_RESTORE);
+    ShowWindow(window.handle(), SW_RESTORE);
+}
+
+TEST(ApplyOnOpen, ANewWindowTakesTheNearestPlacementOfItsNameNoOpenWindowIsAtOrStaysWhereItOpened)
 {
     AppState& state = startedApp();
-    const RECT first{0, 0, 400, 300}, second{800, 0, 1200, 300};
+    const RECT first{0, 0, 400, 300}, second{800, 0, 1200, 300}, opening{300, 320, 700, 620};
     store(state, "Notes", first);
     store(state, "Notes", second);
-    ForeignWindow open("Notes", first, Opening::background);
     dispatchCommand(state, ID_APPLY_ON_OPEN);
     ASSERT_TRUE(state.applyOnOpen.on);
+    {
+        ForeignWindow nearby("Notes", {790, 10, 1190, 310}, Opening::background);
+        EXPECT_EQ(second, awaitWindowRect(nearby.handle(), second))
+            << "one window: its nearest free placement";
+    }
 
-    ForeignWindow opened("Notes", {300, 320, 700, 620}, Opening::background);
+    ForeignWindow open("Notes", first, Opening::background);
+    ForeignWindow opened("Notes", opening, Opening::background);
     EXPECT_EQ(second, awaitWindowRect(opened.handle(), second)) << "the second: a window is at the first";
     EXPECT_EQ(first, settledRect(open.handle())) << "the open one stays";
 
-    // Both taken: the first, as before.
-    ForeignWindow another("Notes", {300, 320, 700, 620}, Opening::background);
-    EXPECT_EQ(first, awaitWindowRect(another.handle(), first));
+    // Both taken: where its program opened it, rather than on top of another window.
+    ForeignWindow another("Notes", opening, Opening::background);
+    EXPECT_TRUE(awaitSettled(state)) << "its watch ends";
+    EXPECT_EQ(opening, settledRect(another.handle())) << "every placement taken";
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TestWindow::TestWindow(const std::string& title, RECT rect)
 {
     auto& spare = freeTestWindows();
     if (spare.empty()) {
-        handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_BORDER | WS_VISIBLE,
+        handle_ = CreateWindowExA(0, targetClassName(), title.c_str(), WS_POPUP | WS_THICKFRAME | WS_VISIBLE,
                                   rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         if (!handle_)

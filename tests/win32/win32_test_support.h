@@ -47,7 +47,8 @@ private:
 // How a ForeignWindow opens (target_window's HOW): in the foreground; or shown while it is being
 // created, without activation, as a tool window, maximized or minimized; or hidden; or without
 // activation with an owned window of the same title, which is then the ForeignWindow's handle;
-// or as a window of the dialog class, or one without a sizing border; or as a program that does
+// or as a window of the dialog class, with a sizing border or without one as a message box, or a
+// window without a sizing border; or as a program that does
 // not hold still (jumpBack, lateTitle: found while it is still untitled, rename: found while it
 // is "Untitled", busy, showLater, dpiResize, minimumSize).
 enum class Opening {
@@ -59,6 +60,7 @@ enum class Opening {
     hidden,
     owned,
     dialog,
+    messageBox,
     fixed,
     jumpBack,
     lateTitle,
