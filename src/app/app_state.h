@@ -2,14 +2,14 @@
 // that turn a failed guarded call into that failure.
 #pragma once
 
-#include "app/apply_on_open.h"
+#include "app/apply_on_open_state.h"
+#include "app/desk_menus_state.h"
 #include "app/desktop.h"
-#include "app/hotkeys.h"
+#include "app/hotkeys_state.h"
 #include "app/owners.h"
-#include "app/placement_menus.h"
-#include "app/preview.h"
-#include "app/settling.h"
-#include "app/undo.h"
+#include "app/preview_state.h"
+#include "app/settling_state.h"
+#include "app/undo_state.h"
 #include "settings/key_text.h"
 #include "stores/monitor_set.h"
 #include "stores/placement_store.h"

@@ -79,14 +79,10 @@ std::vector<PlannedMove> planApplyAll(const AppState& state)
         const bool inPlace = maximized ? isMaximizedInPlacement(window.look.window, placement)
                                        : !placement.maximized &&
                                              EqualRect(&rect, minimized ? &window.rect : &window.look.rect);
-        plan.push_back({window.look.window, position, inPlace, rect, window.rect, placement.maximized, minimized});
+        plan.push_back(
+            {window.look.window, position, inPlace, rect, window.rect, placement.maximized, minimized});
     }
     return plan;
-}
-
-bool movesAnything(const PlannedMove& move)
-{
-    return !move.inPlace;
 }
 
 std::size_t applyAll(AppState& state)

@@ -3,6 +3,8 @@
 // while apply on open is on.
 #pragma once
 
+#include "app/apply_all_plan.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -19,25 +21,10 @@ inline constexpr UINT_PTR applyAllTimer = 1;
 // change or a remote session sends several messages in a row.
 inline constexpr UINT deskSettleMilliseconds = 2000;
 
-// One window in Apply all's plan, and the placement it goes into.
-struct PlannedMove {
-    HWND window;
-    std::size_t placement; // its position in the store
-    bool inPlace;          // where it goes already (maximized there, for a maximized window's placement)
-    RECT rect;             // where it goes (landingRect of the placement)
-    RECT now;              // where it is now: for a minimized or maximized window, restored
-    bool maximize;         // maximized once it is there
-    bool minimized;        // stays minimized: the placement becomes where it is restored to
-};
-
 // What Apply all would do now, without doing it: every open top-level window that may be placed
 // unasked, with the placement it goes into (see applyAll). The preview draws this plan and Apply all
 // carries it out, so both always make the same choice.
 std::vector<PlannedMove> planApplyAll(const AppState& state);
-
-// Whether the plan's window would move or change its show state: one that would not shows no
-// frame and has nothing to take back.
-bool movesAnything(const PlannedMove& move);
 
 // Moves every open top-level window that may be placed unasked (window_gate.h) into the placement
 // its title finds on the current monitor set (or every set), without activating it or changing the

@@ -7,24 +7,13 @@
 // already open when the option is turned on, are left alone.
 #pragma once
 
-#include "app/owners.h"
-#include "app/placed_windows.h"
-#include "app/settling_watch.h"
+#include "app/apply_on_open_state.h"
 
 #include <windows.h>
 
 namespace tarnwick {
 
 struct AppState;
-
-struct ApplyOnOpen {
-    bool on = false;
-    // One hook per event (creation, showing, a new title, the start of a drag), set only while the
-    // option is on; a range would bring every window move and focus change as well.
-    OwnedWinEventHook hooks[4];
-    PlacedWindows placed;
-    SettlingWatch watch;
-};
 
 // At start-up: the option as the settings table's "applyonopen" line holds it ("yes" turns it on;
 // a missing line or any other value leaves it off), with its hooks and its check mark. The

@@ -3,6 +3,7 @@
 // are read from the settings file.
 #pragma once
 
+#include "app/hotkeys_state.h"
 #include "settings/key_text.h"
 #include "settings/settings_keys.h"
 
@@ -32,7 +33,6 @@ struct HotKeyDefinition {
     const char* setting;
     const char* defaultText;
 };
-inline constexpr std::size_t hotKeyCount = 3;
 extern const HotKeyDefinition hotKeyDefinitions[hotKeyCount];
 
 // Registers both keys on the hidden window (again, when they were registered before); each is

@@ -5,6 +5,7 @@
 // in "Other monitors", one submenu per set, in the popup and in the Remove submenu alike.
 #pragma once
 
+#include "app/desk_menus_state.h"
 #include "resources/resource.h"
 #include "stores/placement_store.h"
 
@@ -16,14 +17,6 @@
 namespace tarnwick {
 
 struct AppState;
-
-// The "Other monitors" submenus of the popup and of the Remove submenu, while there are such
-// placements: their submenus, one per set, stand in the order of `desks`.
-struct OtherDeskMenus {
-    HMENU apply = nullptr;
-    HMENU remove = nullptr;
-    std::vector<std::string> desks; // each set's file text, as read
-};
 
 // "name (left,top) widthxheight", with " (maximized)" after it for a maximized window's placement,
 // cut to 79 characters.

@@ -4,6 +4,8 @@
 // to a two-pixel ring around each rectangle.
 #pragma once
 
+#include "app/preview_state.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -11,12 +13,6 @@
 namespace tarnwick {
 
 struct AppState;
-
-// Where the windows would go for "Apply all", and back for "Undo Apply all", in screen coordinates.
-struct DeskFrames {
-    std::vector<RECT> applyAll;
-    std::vector<RECT> undo;
-};
 
 // WM_MENUSELECT: hides the frames, then shows those of the highlighted `item`, if any.
 void previewPlacement(AppState& state, unsigned item);

@@ -6,9 +6,9 @@
 // back), it is put there once more, and then left, whatever it does.
 #pragma once
 
-#include <windows.h>
+#include "app/settling_state.h"
 
-#include <vector>
+#include <windows.h>
 
 namespace tarnwick {
 
@@ -19,18 +19,6 @@ inline constexpr UINT_PTR settlingTimer = 2;
 inline constexpr UINT settlingTickMilliseconds = 250;
 // How long after a move its window is looked at again.
 inline constexpr ULONGLONG landingCheckMilliseconds = 500;
-
-struct Landing {
-    HWND window;
-    RECT expected; // where the move put it
-    ULONGLONG due; // when to look
-    bool maximize; // maximized once it is there (or once it is due) instead of looked at
-};
-
-struct Settling {
-    std::vector<Landing> landings;
-    bool ticking = false; // the timer is set
-};
 
 // `window` was just moved to `expected`: look again shortly. With `maximize`, it is maximized as
 // soon as it is there, or when the look is due: the maximize must come after the move, which

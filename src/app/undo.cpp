@@ -1,7 +1,7 @@
 #include "app/undo.h"
 
 #include "app/app_state.h"
-#include "app/apply_all.h"
+#include "app/apply_all_plan.h"
 #include "app/placement_menus.h"
 #include "app/placements.h"
 #include "app/settling.h"

@@ -3,6 +3,7 @@
 // screen Wine has.
 #include "app/app_state.h"
 #include "app/apply_all.h"
+#include "app/apply_on_open.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/monitors.h"
