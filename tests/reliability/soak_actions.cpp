@@ -87,8 +87,9 @@ HWND createTarget()
     windowClass.lpszClassName = "TarnwickSoakTarget";
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     RegisterClassA(&windowClass);
-    HWND target = CreateWindowExA(0, windowClass.lpszClassName, targetTitle, WS_POPUP | WS_VISIBLE, 50, 50,
-                                  300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND target =
+        CreateWindowExA(0, windowClass.lpszClassName, targetTitle, WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 50,
+                        50, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     test::dispatchQueuedMessages();
     return target;
 }
