@@ -55,7 +55,7 @@ TEST(LegacyCodePage, TextsAreCutByTheCodePagesCharacters)
 TEST(LegacyCodePage, AUtf8FileGoesBackByteForByte)
 {
     AppState& state = startedApp();
-    const std::string lines = "br: (410,320)\r\nbr: (820,320)\r\nmonitors: \r\nmonitors: \r\n"
+    const std::string lines = "br: (410,320)\r\nbr: (820,320)\r\n"
                               "name: \xD0\x9C\xD0\xB8\xD1\x80 \xF0\x9F\x8E\x89\r\nname: Caf\xE9\r\n"
                               "tl: (10,20)\r\ntl: (420,20)\r\nzz: \xE4\xB8\xAD\r\n";
     test::writeSettingsFile(lines);

@@ -173,6 +173,9 @@ TEST(StartUp, TheIconComesBackWhenTheTaskbarIsCreatedAgain)
     icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
     icon.hWnd = window;
     icon.uID = 1;
+    // The window comes before the icon at start-up: the icon must be there before it can go.
+    ASSERT_TRUE(waitFor([&] { return iconInTray(window); }, patience, Pump::none))
+        << "set-up: the icon is shown";
     // The shell restarts: every icon is gone, then the new taskbar says so to every window.
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &icon)) << "Tarnwick's icon was in the tray";
     EXPECT_FALSE(iconInTray(window)) << "the icon is gone";

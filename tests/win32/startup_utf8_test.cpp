@@ -75,7 +75,7 @@ TEST(LegacyFile, AFileOfWindows1252IsReadConvertedAndKeptAsItWas)
         << "the window went into the placement read from the old file";
 
     EXPECT_EQ(0u, program.close()) << "exit code after WM_CLOSE";
-    EXPECT_EQ("br: (410,320)\r\nmonitors: \r\nname: Caf\xC3\xA9 - Editor\r\ntl: (10,20)\r\nzz: na\xC3\xAFve "
+    EXPECT_EQ("br: (410,320)\r\nname: Caf\xC3\xA9 - Editor\r\ntl: (10,20)\r\nzz: na\xC3\xAFve "
               "\xE2\x82\xAC line\r\n",
               readBytes(program.settingsFile()))
         << "saved in UTF-8";
