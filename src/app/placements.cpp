@@ -97,11 +97,6 @@ std::optional<std::size_t> placementForTitle(const AppState& state, const Window
     return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach) : std::nullopt;
 }
 
-std::optional<std::size_t> placementForWindow(const AppState& state, HWND window, DeskReach reach)
-{
-    return placementForTitle(state, readWindowTitle(window), reach);
-}
-
 void applyPlacement(AppState& state, const Placement& placement)
 {
     HWND target = state.target;

@@ -44,10 +44,6 @@ RECT landingRect(HWND window, const Placement& placement);
 std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title,
                                              DeskReach reach);
 
-// The same for a window's title as it is now, read without a message to its program.
-std::optional<std::size_t> placementForWindow(const AppState& state, HWND window,
-                                              DeskReach reach = DeskReach::presentSet);
-
 // Rebuilds the placements from the settings table and adds the menu entries of each.
 void loadPlacements(AppState& state);
 

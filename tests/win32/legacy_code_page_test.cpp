@@ -120,7 +120,8 @@ TEST(LegacyCodePage, ATitleWithALookAlikeCharacterIsNotExact)
     ForeignWindow window("\\u0106wiczenia - Word", opened, Opening::background);
     EXPECT_FALSE(readWindowTitle(window.handle()).exact)
         << "read as \"" << windowTitle(window.handle()) << "\"";
-    EXPECT_EQ(std::nullopt, placementForWindow(state, window.handle()));
+    EXPECT_EQ(std::nullopt,
+              placementForTitle(state, readWindowTitle(window.handle()), DeskReach::presentSet));
     EXPECT_EQ(opened, settledRect(window.handle())) << "apply on open";
 }
 

@@ -33,15 +33,6 @@ std::vector<RECT> rectsNamed(const AppState& state, const std::string& name)
     return rects;
 }
 
-std::vector<std::string> storedNames(const AppState& state)
-{
-    std::vector<std::string> names;
-    for (const Placement& placement : state.placements)
-        names.push_back(placement.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool awaitMaximized(HWND window)
 {
     // Wine maximizes a window of this thread in a few hundred milliseconds when idle, and takes

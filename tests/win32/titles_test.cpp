@@ -64,15 +64,6 @@ std::string repeated(const std::string& text, std::size_t times)
     return result;
 }
 
-std::vector<std::string> storedNames(const AppState& state)
-{
-    std::vector<std::string> names;
-    for (const Placement& placement : state.placements)
-        names.push_back(placement.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Titles, TheProgramRunsInUtf8)
 {
     EXPECT_EQ(static_cast<UINT>(CP_UTF8), GetACP()) << "the manifest's code page";

@@ -273,6 +273,15 @@ AppState& startedApp()
     return state;
 }
 
+std::vector<std::string> storedNames(const AppState& state)
+{
+    std::vector<std::string> names;
+    for (const Placement& placement : state.placements)
+        names.push_back(placement.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string presentMonitorsLine(const std::string& corners, const std::string& name)
 {
     return "monitorsof: " + corners + " \"" + name + "\" " + monitorSetText(presentMonitors()) + "\r\n";

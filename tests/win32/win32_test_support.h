@@ -147,6 +147,10 @@ AppState& startedApp();
 // `corners` ("(10,20) (810,620)") and `name` (without quotes in it): the monitors Wine has.
 std::string presentMonitorsLine(const std::string& corners, const std::string& name);
 
+// The names of every stored placement, sorted: what a Store all stored, whatever order the windows
+// were listed in.
+std::vector<std::string> storedNames(const AppState& state);
+
 // Pixel colour of the screen.
 COLORREF screenPixel(int x, int y);
 
