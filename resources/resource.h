@@ -8,6 +8,7 @@
 #define IDB_ABOUT 107
 
 #define IDC_NAME 1000
+#define IDC_ONLY_PROGRAM 1001
 
 #define ID_EXIT 40001
 #define ID_ABOUT 40002

@@ -33,6 +33,7 @@ struct AppState {
     HWND target = nullptr; // the remembered foreground window
     std::string currentName;
     bool currentNameExact = true; // the code page holds the target's title exactly: it may find a placement
+    std::string currentProgram;   // the target's program (window_program.h): empty, the title alone decides
     HMENU popupMenu = nullptr;
     HMENU removeMenu = nullptr;
     OtherDeskMenus otherDesks; // "Other monitors" in both menus, while it is there

@@ -37,7 +37,7 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
     if (!mayPlaceUnasked(*pass.state, look))
         return TRUE;
     // A window whose placements all belong to other monitors stays where it is.
-    const auto position = placementForTitle(*pass.state, look.title, DeskReach::presentSet);
+    const auto position = placementForTitle(*pass.state, look.title, look.program, DeskReach::presentSet);
     if (position) {
         const RECT rect = restoredRect(look);
         pass.found.push_back({std::move(look), *position, rect});
@@ -58,7 +58,7 @@ std::vector<PlannedMove> planApplyAll(const AppState& state)
     std::vector<NamedWindow> named;
     named.reserve(found.size());
     for (const Found& window : found)
-        named.push_back({state.placements[window.position].name, window.rect});
+        named.push_back({state.placements[window.position].name, window.rect, window.look.program});
     const std::vector<std::size_t> seats = pairWithPlacements(state.placements, named, state.monitors);
     const ScreenBounds screen = readScreenBounds();
     std::vector<PlannedMove> plan;

@@ -88,7 +88,7 @@ BOOL CALLBACK collectOccupant(HWND window, LPARAM parameter)
     // A minimized window takes no place on the desk.
     if (!mayPlaceUnasked(state, look) || (look.style & WS_MINIMIZE))
         return TRUE;
-    const auto position = placementForTitle(state, look.title, DeskReach::presentSet);
+    const auto position = placementForTitle(state, look.title, look.program, DeskReach::presentSet);
     if (position && state.placements[*position].name == *occupants.name)
         occupants.windows.push_back(std::move(look));
     return TRUE;
@@ -101,9 +101,10 @@ bool isAt(const WindowLook& look, const Placement& placement)
     return EqualRect(&rect, &restored) != FALSE;
 }
 
-// Of the placements of the name `found` has, the nearest to `look` that no other open window of
-// that title is at: a new window is treated as Apply all treats one. None when every one is taken:
-// a program's further windows stay where it opened them rather than pile up on one placement.
+// Of the placements of the name `found` has that its program fits, the nearest to `look` that no
+// other open window of that title is at, one of its own program before one for any program: a new
+// window is treated as Apply all treats one. None when every one is taken: a program's further
+// windows stay where it opened them rather than pile up on one placement.
 std::optional<std::size_t> freePlacement(const AppState& state, const WindowLook& look, std::size_t found)
 {
     const std::string& name = state.placements[found].name;
@@ -122,7 +123,10 @@ std::optional<std::size_t> freePlacement(const AppState& state, const WindowLook
     std::vector<PlacementRect> rects;
     for (std::size_t position : positions)
         rects.push_back(state.placements[position].rect);
-    const std::size_t nearest = pairByDistance({restoredRect(look)}, rects).front();
+    const auto suit = [&](std::size_t, std::size_t placement) {
+        return suitOf(state.placements[positions[placement]], look.program);
+    };
+    const std::size_t nearest = pairByDistance({restoredRect(look)}, rects, suit).front();
     if (nearest == unpaired)
         return std::nullopt;
     return positions[nearest];
@@ -136,7 +140,7 @@ const Placement* placementFor(AppState& state, HWND window)
     const WindowLook look = lookAtWindow(window);
     if (!mayPlaceUnasked(state, look) || (look.style & WS_MINIMIZE))
         return nullptr;
-    const auto position = placementForTitle(state, look.title, DeskReach::presentSet);
+    const auto position = placementForTitle(state, look.title, look.program, DeskReach::presentSet);
     if (!position)
         return nullptr;
     const auto free = freePlacement(state, look, *position);

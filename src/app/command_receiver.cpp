@@ -51,13 +51,16 @@ CommandExit nothingToDo()
     return commandNothingToDo;
 }
 
-// The window in front goes into the placement of that exact name: the current monitor set's, else
-// every set's, else another set's, as the user asks for it by name.
+// The window in front goes into the placement of that exact name that its program fits: the
+// current monitor set's, else every set's, else another set's, as the user asks for it by name;
+// within each, one of its own program first.
 CommandExit applyNamed(AppState& state, const std::string& name)
 {
-    const std::optional<std::size_t> position =
-        findNamedOnDesk(state.placements, name, state.monitors, DeskReach::anySet);
-    if (!position || !captureTargetForKey(state))
+    if (!captureTargetForKey(state))
+        return nothingToDo();
+    const std::optional<std::size_t> position = findNamedOnDesk(
+        state.placements, name, state.monitors, DeskReach::anySet, windowOf(state.currentProgram));
+    if (!position)
         return nothingToDo();
     applyPlacement(state, state.placements[*position]);
     return commandDone;
@@ -72,10 +75,10 @@ CommandExit answerAfterSave(const SettingsFileResult& saved, CommandExit done)
     return exit;
 }
 
-// The window in front is stored under `name`: the placement of that name that a Store would ask
-// about (of the current monitor set, or of every set) gets its rectangle in place, without the
-// Store box's question (a script cannot answer one), or a new placement is added. Then saved as a
-// Store saves.
+// The window in front is stored under `name`, for its program: the placement of that name that a
+// Store would ask about (of the current monitor set, or of every set; of the window's program, or
+// for any) gets its rectangle in place, without the Store box's question (a script cannot answer
+// one), or a new placement is added. Then saved as a Store saves.
 CommandExit storeNamed(AppState& state, std::string name)
 {
     if (!captureTargetForKey(state))
@@ -83,11 +86,14 @@ CommandExit storeNamed(AppState& state, std::string name)
     state.targetRect = restoredWindowRect(state.target);
     const bool maximized = IsZoomed(state.target) != FALSE;
     UndoRecord before = placementsBefore(state, UndoKind::store, name);
-    if (const std::optional<std::size_t> named = findNamedOnDesk(state.placements, name, state.monitors))
-        replacePlacementRect(state, static_cast<int>(*named), state.targetRect, maximized);
+    std::string program = state.currentProgram;
+    if (const std::optional<std::size_t> named =
+            findNamedOnDesk(state.placements, name, state.monitors, DeskReach::presentSet, windowOf(program)))
+        replacePlacementRect(state, static_cast<int>(*named), state.targetRect, maximized,
+                             std::move(program));
     else if (canStore(state))
-        storePlacement(state,
-                       Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized});
+        storePlacement(state, Placement{std::move(name), state.targetRect, deskOf(state.monitors), maximized,
+                                        std::move(program)});
     else
         return nothingToDo();
     keepForUndo(state, std::move(before));

@@ -120,7 +120,7 @@ void storeCommand(AppState& state)
         return;
     // The dialog has no owner, so the tray can open another one while it is open; each keeps
     // the name and the rectangle that it shows.
-    StoreRequest request{state.currentName, restoredWindowRect(state.target)};
+    StoreRequest request{state.currentName, restoredWindowRect(state.target), state.currentProgram};
     // A maximized window is stored with the rectangle it is restored to, and marked.
     const bool maximized = IsZoomed(state.target) != FALSE;
     state.targetRect = request.rect;
@@ -131,24 +131,30 @@ void storeCommand(AppState& state)
     if (!request.confirmed || runAbandoned())
         return;
     std::string name = placementName(request.name);
+    std::string program = request.onlyProgram ? request.program : std::string();
     // Only a placement that goes where this one would is the same placement: one of other
-    // monitors stays, and this one is stored beside it.
-    if (findNamedOnDesk(state.placements, name, state.monitors)) {
+    // monitors stays, and so does one of another program, and this one is stored beside it. Of
+    // one for the window's program and one for any, the kind stored now is asked about first.
+    const ProgramMatch match{request.program, program};
+    if (findNamedOnDesk(state.placements, name, state.monitors, DeskReach::presentSet, match)) {
         const int answer = askToReplace(name);
         // A question left open when the run ends stores nothing, as a Store box does.
         if ((answer != IDYES && answer != IDNO) || state.ending || runAbandoned())
             return;
         // Found again: the list may have changed while the question was open.
-        if (const auto named = findNamedOnDesk(state.placements, name, state.monitors);
+        if (const auto named =
+                findNamedOnDesk(state.placements, name, state.monitors, DeskReach::presentSet, match);
             named && answer == IDYES) {
             keepForUndo(state, placementsBefore(state, UndoKind::store, name));
-            replacePlacementRect(state, static_cast<int>(*named), request.rect, maximized);
+            replacePlacementRect(state, static_cast<int>(*named), request.rect, maximized,
+                                 std::move(program));
             saveAfterChange(state);
             return;
         }
     }
     keepForUndo(state, placementsBefore(state, UndoKind::store, name));
-    storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors), maximized});
+    storePlacement(state, Placement{std::move(name), request.rect, deskOf(state.monitors), maximized,
+                                    std::move(program)});
     saveAfterChange(state);
 }
 

@@ -4,6 +4,7 @@
 #include "stores/placement_index.h"
 
 #include <cstring>
+#include <utility>
 
 namespace tarnwick {
 
@@ -130,6 +131,24 @@ std::string narrow(const wchar_t* text, int length)
     WideCharToMultiByte(CP_ACP, 0, text, length, narrowed.data(), static_cast<int>(narrowed.size()), nullptr,
                         nullptr);
     return narrowed;
+}
+
+bool exactText(const wchar_t* text, int length, std::string& narrowed)
+{
+    const UINT codePage = isProcessUtf8() ? CP_UTF8 : CP_ACP;
+    // UTF-8 holds every character but a lone surrogate; the system refuses to say what it lost there.
+    if (length <= 0 || (codePage == CP_UTF8 && hasLoneSurrogate(text, length)))
+        return false;
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL lossy = FALSE;
+    BOOL* lost = codePage == CP_UTF8 ? nullptr : &lossy;
+    const int bytes = WideCharToMultiByte(codePage, flags, text, length, nullptr, 0, nullptr, lost);
+    if (bytes <= 0 || lossy)
+        return false;
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(codePage, flags, text, length, converted.data(), bytes, nullptr, nullptr);
+    narrowed = std::move(converted);
+    return true;
 }
 
 std::string_view wholeCharacters(std::string_view text, std::size_t limit)

@@ -59,6 +59,10 @@ WideText widen(std::string_view text);
 // UTF-16 text in the process's code page.
 std::string narrow(const wchar_t* text, int length);
 
+// `text` in the process's code page, whole: false, with `narrowed` left alone, when the code page
+// cannot hold a character of it exactly (no look-alike stands in for one).
+bool exactText(const wchar_t* text, int length, std::string& narrowed);
+
 // The longest start of `text` of at most `limit` bytes that splits no character: by UTF-8's rule
 // when the process runs in UTF-8, else by the legacy code page's lead bytes (one byte is one
 // character in the Western ones). Every text the program cuts to a size is cut here.

@@ -24,6 +24,17 @@ StoreRequest* requestOf(HWND dialog)
     return reinterpret_cast<StoreRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+// Ticked, naming the window's program; without a program known, grayed and unticked: the
+// placement is for any program.
+void showProgramChoice(HWND dialog, const StoreRequest* request)
+{
+    const bool known = request && !request->program.empty();
+    if (known)
+        SetDlgItemTextA(dialog, IDC_ONLY_PROGRAM, literalMenuText(onlyProgramText(request->program)).c_str());
+    CheckDlgButton(dialog, IDC_ONLY_PROGRAM, known ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dialog, IDC_ONLY_PROGRAM), known);
+}
+
 void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, lParam);
@@ -31,6 +42,7 @@ void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
     const StoreRequest* request = requestOf(dialog);
     SetDlgItemTextA(dialog, IDC_NAME, request ? request->name.c_str() : "");
     SetWindowTextA(dialog, storeCaption(request ? request->rect : RECT{}).c_str());
+    showProgramChoice(dialog, request);
     // The keyboard starts in the name box with the name selected, so typing replaces it and
     // Enter and Escape work at once; without a focus the dialog would ignore the keyboard.
     // Posted, so it takes effect once the dialog is shown and active.
@@ -38,7 +50,7 @@ void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)
 }
 
 // OK: this box's own name box names the placement; one that is empty, or holds only blanks,
-// keeps the name it offered.
+// keeps the name it offered. The check box says whether it is for the window's program alone.
 void confirmStoreDialog(HWND dialog, WPARAM wParam)
 {
     if (StoreRequest* request = requestOf(dialog)) {
@@ -50,6 +62,7 @@ void confirmStoreDialog(HWND dialog, WPARAM wParam)
         const std::string_view typed = wholeCharacters(name, titleByteLimit);
         if (!placementName(typed).empty())
             request->name.assign(typed);
+        request->onlyProgram = IsDlgButtonChecked(dialog, IDC_ONLY_PROGRAM) == BST_CHECKED;
         request->confirmed = true;
     }
     EndDialog(dialog, static_cast<INT_PTR>(wParam));
@@ -73,6 +86,11 @@ template <class Handler> INT_PTR routeDialog(HWND dialog, UINT message, Handler&
 }
 
 } // namespace
+
+std::string onlyProgramText(const std::string& program)
+{
+    return "Only windows of " + program;
+}
 
 std::string storeCaption(const RECT& rect)
 {

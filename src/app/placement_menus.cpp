@@ -159,9 +159,11 @@ void deleteEntries(HMENU menu, UINT first)
 std::string placementLabel(const Placement& placement)
 {
     const RECT r = orderedRect(placement.rect);
-    std::string label = placementName(placement.name) + " (" + std::to_string(r.left) + "," +
-                        std::to_string(r.top) + ") " + std::to_string(widthOf(r)) + "x" +
-                        std::to_string(heightOf(r));
+    std::string label = placementName(placement.name);
+    if (!placement.program.empty())
+        label += " [" + placement.program + "]";
+    label += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " + std::to_string(widthOf(r)) +
+             "x" + std::to_string(heightOf(r));
     if (placement.maximized)
         label += " (maximized)";
     return std::string(wholeCharacters(label, placementLabelLimit));
@@ -217,12 +219,14 @@ void storePlacement(AppState& state, Placement placement)
     addPlacementEntries(state, static_cast<int>(state.placements.size()) - 1);
 }
 
-void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized)
+void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized,
+                          std::string program)
 {
     if (position < 0 || static_cast<std::size_t>(position) >= state.placements.size())
         return;
     state.placements.setRect(static_cast<std::size_t>(position), rect);
     state.placements.setMaximized(static_cast<std::size_t>(position), maximized);
+    state.placements.setProgram(static_cast<std::size_t>(position), std::move(program));
     // What is stored now belongs to the monitors present: a placement of every set (one of an older
     // version) is tied to them, so that storing its name on other monitors later adds a placement
     // beside it instead of taking this one away from these monitors.

@@ -18,8 +18,9 @@ namespace tarnwick {
 
 struct AppState;
 
-// "name (left,top) widthxheight", with " (maximized)" after it for a maximized window's placement,
-// cut to 79 characters.
+// "name (left,top) widthxheight", with the program after the name for a placement of one program
+// ("Report [notepad.exe] (10,20) 800x600") and " (maximized)" after it all for a maximized window's
+// placement, cut to 79 characters.
 std::string placementLabel(const Placement& placement);
 
 // Creates the Remove submenu and hangs it on the Remove item, once.
@@ -34,9 +35,11 @@ void regroupPlacementEntries(AppState& state);
 // Adds `placement` to the store, after every other one, with its entries.
 void storePlacement(AppState& state, Placement placement);
 
-// Gives the placement at `position` the rectangle `rect` and whether it is maximized, in place, and
-// its entries the new label. A placement of every set now belongs to the current monitor set.
-void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized);
+// Gives the placement at `position` the rectangle `rect`, whether it is maximized and the program
+// whose windows it fits (empty: any), in place, and its entries the new label. A placement of every
+// set now belongs to the current monitor set.
+void replacePlacementRect(AppState& state, int position, const RECT& rect, bool maximized,
+                          std::string program);
 
 // Deletes the placement at `position` and its entries and renumbers the entries after it. A
 // position outside the list changes nothing.

@@ -92,9 +92,11 @@ RECT landingRect(HWND window, const Placement& placement)
     return landingRect(placement, GetWindowLongPtrA(window, GWL_STYLE), restoredWindowRect(window));
 }
 
-std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title, DeskReach reach)
+std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title,
+                                             std::string_view program, DeskReach reach)
 {
-    return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach) : std::nullopt;
+    return title.exact ? findOnDesk(state.placements, title.text, state.monitors, reach, windowOf(program))
+                       : std::nullopt;
 }
 
 void applyPlacement(AppState& state, const Placement& placement)
@@ -201,8 +203,8 @@ void tellFailedSave(const SettingsFileResult& saved)
 bool applyByName(AppState& state)
 {
     // Asked by hand: a placement of other monitors does when no other fits.
-    const auto position =
-        placementForTitle(state, {state.currentName, state.currentNameExact}, DeskReach::anySet);
+    const auto position = placementForTitle(state, {state.currentName, state.currentNameExact},
+                                            state.currentProgram, DeskReach::anySet);
     if (!position || !state.target || !IsWindow(state.target))
         return false;
     applyPlacement(state, state.placements[*position]);

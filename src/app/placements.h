@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -38,11 +39,12 @@ RECT landingRect(const Placement& placement, LONG_PTR style, const RECT& restore
                  const ScreenBounds& screen = readScreenBounds());
 RECT landingRect(HWND window, const Placement& placement);
 
-// The position of the placement a window titled `title` goes to: none when the code page cannot
-// hold the title exactly (a look-alike would take another window's placement), else what the
-// find on the current monitors gives (findOnDesk, with `reach`).
+// The position of the placement a window titled `title` of `program` goes to: none when the code
+// page cannot hold the title exactly (a look-alike would take another window's placement), else
+// what the find on the current monitors gives (findOnDesk, with `reach`), a placement of the
+// window's own program before one for any program.
 std::optional<std::size_t> placementForTitle(const AppState& state, const WindowTitle& title,
-                                             DeskReach reach);
+                                             std::string_view program, DeskReach reach);
 
 // Rebuilds the placements from the settings table and adds the menu entries of each.
 void loadPlacements(AppState& state);

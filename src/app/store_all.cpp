@@ -24,6 +24,7 @@ struct DeskWindow {
     std::string name; // the one the Store box would offer
     RECT rect;        // restored, for a maximized window
     bool maximized;
+    std::string program;
 };
 
 struct DeskPass {
@@ -34,14 +35,15 @@ struct DeskPass {
 BOOL CALLBACK collectWindow(HWND window, LPARAM parameter)
 {
     DeskPass& pass = *reinterpret_cast<DeskPass*>(parameter);
-    const WindowLook look = lookAtWindow(window);
+    WindowLook look = lookAtWindow(window);
     // A minimized window is left out: its rectangle is not where the user sees it.
     if (!mayPlaceUnasked(*pass.state, look) || (look.style & WS_MINIMIZE))
         return TRUE;
     // A title the code page cannot hold exactly never finds its placement again.
     std::string name = placementName(look.title.text);
     if (look.title.exact && !name.empty())
-        pass.windows.push_back({std::move(name), restoredRect(look), (look.style & WS_MAXIMIZE) != 0});
+        pass.windows.push_back(
+            {std::move(name), restoredRect(look), (look.style & WS_MAXIMIZE) != 0, std::move(look.program)});
     return TRUE;
 }
 
@@ -61,7 +63,7 @@ std::vector<std::size_t> seatsOf(const AppState& state, const std::vector<DeskWi
     std::vector<NamedWindow> named;
     named.reserve(windows.size());
     for (const DeskWindow& window : windows)
-        named.push_back({window.name, window.rect});
+        named.push_back({window.name, window.rect, window.program});
     return pairWithPlacements(state.placements, named, state.monitors);
 }
 
@@ -169,13 +171,14 @@ StoredDesk storeDeskWindows(AppState& state, StoreAllMode mode)
         if (seats[i] != unpaired) {
             if (!replace)
                 continue;
-            replacePlacementRect(state, static_cast<int>(seats[i]), window.rect, window.maximized);
+            replacePlacementRect(state, static_cast<int>(seats[i]), window.rect, window.maximized,
+                                 window.program);
             ++desk.stored;
         } else if (!hasRoom(state)) {
             ++desk.leftOut;
         } else {
-            storePlacement(state,
-                           Placement{window.name, window.rect, deskOf(state.monitors), window.maximized});
+            storePlacement(state, Placement{window.name, window.rect, deskOf(state.monitors),
+                                            window.maximized, window.program});
             ++desk.stored;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/tray_icon.h"
 #include "app/undo.h"
 #include "app/window_gate.h"
+#include "app/window_program.h"
 #include "resources/resource.h"
 #include "stores/placement_index.h"
 
@@ -124,6 +125,7 @@ void takeTarget(AppState& state, HWND window)
     state.target = window;
     state.currentName = std::move(title.text);
     state.currentNameExact = title.exact;
+    state.currentProgram = programOfWindow(window);
     showTargetInTip(state);
 }
 
@@ -132,6 +134,7 @@ void dropTarget(AppState& state)
     state.target = nullptr;
     state.currentName.clear();
     state.currentNameExact = true;
+    state.currentProgram.clear();
     showTargetInTip(state);
 }
 

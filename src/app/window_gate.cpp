@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/desktop.h"
+#include "app/window_program.h"
 #include "stores/desk_find.h"
 #include "stores/placement_index.h"
 
@@ -44,7 +45,8 @@ bool isUserWindow(const WindowLook& look)
 {
     return look.window && (look.style & WS_VISIBLE) && !(look.exStyle & WS_EX_TOOLWINDOW) &&
            hasTitle(look.title) && !isShellClass(look.className) && look.window != GetDesktopWindow() &&
-           !isOwnWindow(look.window) && look.window != GetShellWindow() && !isCloaked(look.window);
+           look.process != GetCurrentProcessId() && look.window != GetShellWindow() &&
+           !isCloaked(look.window);
 }
 
 // A main window made of a dialog (a task manager, a settings program) is placed only where its own
@@ -52,7 +54,9 @@ bool isUserWindow(const WindowLook& look)
 bool isPlaceableDialog(const AppState& state, const WindowLook& look)
 {
     return (look.style & WS_THICKFRAME) && look.title.exact &&
-           findNamedOnDesk(state.placements, placementName(look.title.text), state.monitors).has_value();
+           findNamedOnDesk(state.placements, placementName(look.title.text), state.monitors,
+                           DeskReach::presentSet, windowOf(look.program))
+               .has_value();
 }
 
 } // namespace
@@ -102,6 +106,8 @@ WindowLook lookAtWindow(HWND window)
     look.exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
     look.owner = GetWindow(window, GW_OWNER);
     GetWindowRect(window, &look.rect);
+    GetWindowThreadProcessId(window, &look.process);
+    look.program = programOfProcess(look.process);
     return look;
 }
 

@@ -37,6 +37,8 @@ struct WindowLook {
     LONG_PTR exStyle = 0;
     HWND owner = nullptr;
     RECT rect{}; // as it stands; restoredRect gives the one a minimized or maximized window takes again
+    DWORD process = 0;
+    std::string program; // programOfProcess: empty when the title alone decides
 };
 
 // The look of `window`; of a hidden one, only its style.

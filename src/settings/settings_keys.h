@@ -30,9 +30,11 @@ inline constexpr const char* maximizedKey = "maximized";
 inline constexpr const char* monitorsOfKey = "monitorsof";
 // "yes" when the placement is a maximized window's: its corners are the restored rectangle.
 inline constexpr const char* maximizedOfKey = "maximizedof";
+// The program ("notepad.exe") whose windows alone the placement fits. No line: any program.
+inline constexpr const char* programOfKey = "programof";
 // Every key of such lines: a file with any of them was written by a version that writes no
 // lines by order.
-inline constexpr const char* placementLineKeys[] = {monitorsOfKey, maximizedOfKey};
+inline constexpr const char* placementLineKeys[] = {monitorsOfKey, maximizedOfKey, programOfKey};
 
 // The global key that opens the placement menu ("Win+Alt+W", "none"): read at start, the first
 // line counts, never written.

@@ -1,5 +1,7 @@
 #include "stores/placement_index.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 std::string placementName(std::string_view text)
@@ -11,17 +13,6 @@ std::string placementName(std::string_view text)
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return name;
-}
-
-void indexPlacement(PlacementIndex& index, std::string_view name, std::size_t position)
-{
-    index.oldest.emplace(placementName(name), position);
-}
-
-const std::size_t* findPlacement(const PlacementIndex& index, std::string_view text)
-{
-    auto found = index.oldest.find(placementName(text));
-    return found == index.oldest.end() ? nullptr : &found->second;
 }
 
 } // namespace tarnwick

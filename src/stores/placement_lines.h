@@ -1,5 +1,5 @@
 // The lines a placement gains beside its "name", "tl" and "br" lines ("monitorsof",
-// "maximizedof"): each names the placement it belongs to by that placement's corners and name,
+// "maximizedof", "programof"): each names the placement it belongs to by that placement's corners and name,
 // so that an older Tarnwick, which keeps lines it does not know as they stand, cannot shift them
 // onto another placement by removing or adding one. A line whose placement is gone, or whose
 // placement cannot be told apart from another of the same corners and name, gives nothing.

@@ -22,31 +22,38 @@ long long orderedDistance(const PlacementRect& a, const PlacementRect& b)
            edgeDistance(a.bottom, b.bottom);
 }
 
-// What a pairing costs: the distance moved first, then an order that settles a tie between
-// pairings of the same distance. Adding and comparing pairs of numbers keeps both exact, where one
-// number scaled to hold both could overflow with far coordinates.
+// What a pairing costs: the windows put where they may not go first, then those of a program put
+// into a placement for any program, then the distance moved, then an order that settles a tie
+// between pairings of the same distance. Adding and comparing the numbers apart keeps each exact,
+// where one number scaled to hold them all could overflow with far coordinates.
 struct Cost {
+    long long barred = 0;
+    long long foreign = 0;
     long long distance = 0;
     long long order = 0;
 };
 
 Cost operator+(const Cost& a, const Cost& b)
 {
-    return {a.distance + b.distance, a.order + b.order};
+    return {a.barred + b.barred, a.foreign + b.foreign, a.distance + b.distance, a.order + b.order};
 }
 
 Cost operator-(const Cost& a, const Cost& b)
 {
-    return {a.distance - b.distance, a.order - b.order};
+    return {a.barred - b.barred, a.foreign - b.foreign, a.distance - b.distance, a.order - b.order};
 }
 
 bool operator<(const Cost& a, const Cost& b)
 {
+    if (a.barred != b.barred)
+        return a.barred < b.barred;
+    if (a.foreign != b.foreign)
+        return a.foreign < b.foreign;
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
 }
 
-// More than any pairing costs: four edges of at most 2^33 each, for every window of a list.
-constexpr Cost unreachable{std::numeric_limits<long long>::max() / 4, 0};
+// More than any pairing costs: more barred pairs than a list has windows.
+constexpr Cost unreachable{std::numeric_limits<long long>::max() / 4, 0, 0, 0};
 
 // The assignment of least total cost of `rows` to distinct columns (rows <= columns), by the
 // Hungarian method with potentials: each row in turn is added along the cheapest path of
@@ -109,13 +116,20 @@ std::vector<std::size_t> leastCostAssignment(std::size_t rows, std::size_t colum
 
 } // namespace
 
+Suit suitOf(const Placement& placement, std::string_view program)
+{
+    if (!fitsProgram(placement, program))
+        return Suit::barred;
+    return placement.program.empty() && !program.empty() ? Suit::any : Suit::own;
+}
+
 long long rectDistance(const PlacementRect& a, const PlacementRect& b)
 {
     return orderedDistance(orderedRect(a), orderedRect(b));
 }
 
 std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& windows,
-                                        const std::vector<PlacementRect>& placements)
+                                        const std::vector<PlacementRect>& placements, const SuitOf& suit)
 {
     std::vector<std::size_t> seats(windows.size(), unpaired);
     if (windows.empty() || placements.empty())
@@ -131,17 +145,26 @@ std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& window
         const long long order =
             static_cast<long long>(window) +
             static_cast<long long>(placement) * static_cast<long long>(windowCount - window);
-        return Cost{orderedDistance(windowRects[window], placementRects[placement]), order};
+        const Suit suits = suit ? suit(window, placement) : Suit::own;
+        return Cost{suits == Suit::barred, suits == Suit::any,
+                    orderedDistance(windowRects[window], placementRects[placement]), order};
     };
-    if (windowCount <= placementCount)
-        return leastCostAssignment(windowCount, placementCount, cost);
-    // More windows than placements: each placement takes a window, and the rest are left over.
-    const std::vector<std::size_t> windowOf =
-        leastCostAssignment(placementCount, windowCount, [&](std::size_t placement, std::size_t window) {
-            return cost(window, placement);
-        });
-    for (std::size_t placement = 0; placement < placementCount; ++placement)
-        seats[windowOf[placement]] = placement;
+    if (windowCount <= placementCount) {
+        seats = leastCostAssignment(windowCount, placementCount, cost);
+    } else {
+        // More windows than placements: each placement takes a window, and the rest are left over.
+        const std::vector<std::size_t> windowOf =
+            leastCostAssignment(placementCount, windowCount, [&](std::size_t placement, std::size_t window) {
+                return cost(window, placement);
+            });
+        for (std::size_t placement = 0; placement < placementCount; ++placement)
+            seats[windowOf[placement]] = placement;
+    }
+    // Where too few may take what is left, the least cost still seats some where they may not go.
+    for (std::size_t window = 0; window < windowCount; ++window) {
+        if (seats[window] != unpaired && suit && suit(window, seats[window]) == Suit::barred)
+            seats[window] = unpaired;
+    }
     return seats;
 }
 
@@ -167,7 +190,10 @@ std::vector<std::size_t> pairWithPlacements(const PlacementStore& store,
             windowRects.push_back(windows[member].rect);
         for (std::size_t position : positions)
             placementRects.push_back(store[position].rect);
-        const std::vector<std::size_t> paired = pairByDistance(windowRects, placementRects);
+        const auto suit = [&](std::size_t window, std::size_t placement) {
+            return suitOf(store[positions[placement]], windows[members[window]].program);
+        };
+        const std::vector<std::size_t> paired = pairByDistance(windowRects, placementRects, suit);
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (paired[i] != unpaired)
                 seats[members[i]] = positions[paired[i]];

@@ -16,9 +16,8 @@ void PlacementStore::add(Placement placement)
     placements_.push_back(std::move(placement));
     const std::size_t position = placements_.size() - 1;
     const std::string& name = placements_.back().name;
-    // Every name stands in the index as it is, so that a title equal to a name with "*" (an
-    // editor's mark of an unsaved document) finds that placement before any older pattern.
-    indexPlacement(index_, name, position);
+    // Every name stands among the exact names as it is, so that a title equal to a name with "*"
+    // (an editor's mark of an unsaved document) finds that placement before any older pattern.
     named_[placementName(name)].push_back(position);
     if (isPattern(name)) {
         patterns_.push_back({position, splitPattern(placementName(name))});
@@ -32,7 +31,6 @@ void PlacementStore::removeAt(std::size_t position)
         return;
     std::string removedName = std::move(placements_[position].name);
     placements_.erase(placements_.begin() + static_cast<std::ptrdiff_t>(position));
-    unindexPlacement(index_, placements_, position, removedName);
     unname(removedName, position);
     auto removed = std::find_if(patterns_.begin(), patterns_.end(),
                                 [&](const StoredPattern& stored) { return stored.position >= position; });
@@ -90,8 +88,8 @@ void PlacementStore::indexPattern(std::size_t pattern)
         patternsByNeither_.push_back(pattern);
 }
 
-std::optional<std::size_t> PlacementStore::findPattern(std::string_view name,
-                                                       const PlacementFilter& accepts) const
+std::optional<std::size_t> PlacementStore::findPattern(std::string_view name, const PlacementFilter& accepts,
+                                                       const PlacementFilter& prefers) const
 {
     if (patterns_.empty())
         return std::nullopt;
@@ -100,6 +98,7 @@ std::optional<std::size_t> PlacementStore::findPattern(std::string_view name,
                                   &patternsByLast_[static_cast<unsigned char>(name.back())],
                                   &patternsByNeither_};
     std::size_t next[] = {0, 0, 0};
+    std::optional<std::size_t> fallback;
     for (;;) {
         std::size_t oldest = patterns_.size();
         std::size_t from = 0;
@@ -110,11 +109,16 @@ std::optional<std::size_t> PlacementStore::findPattern(std::string_view name,
             }
         }
         if (oldest == patterns_.size())
-            return std::nullopt;
+            return fallback;
         ++next[from];
         const std::size_t position = patterns_[oldest].position;
-        if ((!accepts || accepts(placements_[position])) && fitsPattern(patterns_[oldest].pattern, name))
+        const Placement& placement = placements_[position];
+        if ((fallback && !prefers(placement)) || (accepts && !accepts(placement)) ||
+            !fitsPattern(patterns_[oldest].pattern, name))
+            continue;
+        if (!prefers || prefers(placement))
             return position;
+        fallback = position;
     }
 }
 
@@ -130,6 +134,12 @@ void PlacementStore::setMaximized(std::size_t position, bool maximized)
         placements_[position].maximized = maximized;
 }
 
+void PlacementStore::setProgram(std::size_t position, std::string program)
+{
+    if (position < placements_.size())
+        placements_[position].program = std::move(program);
+}
+
 void PlacementStore::setDesk(std::size_t position, PlacementDesk desk)
 {
     if (position < placements_.size())
@@ -142,48 +152,50 @@ std::vector<std::size_t> PlacementStore::positionsNamed(std::string_view name) c
     return found == named_.end() ? std::vector<std::size_t>() : found->second;
 }
 
-std::optional<std::size_t> PlacementStore::firstNamedFrom(std::size_t position, std::string_view name,
-                                                          const PlacementFilter& accepts) const
+std::optional<std::size_t> PlacementStore::findExact(const std::string& name, const PlacementFilter& accepts,
+                                                     const PlacementFilter& prefers) const
 {
-    for (; position < placements_.size(); ++position) {
+    auto named = named_.find(name);
+    if (named == named_.end())
+        return std::nullopt;
+    std::optional<std::size_t> fallback;
+    for (std::size_t position : named->second) {
         const Placement& placement = placements_[position];
-        if (placementName(placement.name) == name && (!accepts || accepts(placement)))
+        if (accepts && !accepts(placement))
+            continue;
+        if (!prefers || prefers(placement))
             return position;
+        if (!fallback)
+            fallback = position;
     }
-    return std::nullopt;
+    return fallback;
 }
 
-std::optional<std::size_t> PlacementStore::findNamed(std::string_view name,
-                                                     const PlacementFilter& accepts) const
+std::optional<std::size_t> PlacementStore::findNamed(std::string_view name, const PlacementFilter& accepts,
+                                                     const PlacementFilter& prefers) const
 {
-    const std::string key = placementName(name);
-    auto found = index_.oldest.find(key);
-    if (found == index_.oldest.end())
-        return std::nullopt;
-    return firstNamedFrom(found->second, key, accepts);
+    return findExact(placementName(name), accepts, prefers);
 }
 
 void PlacementStore::clear()
 {
     placements_.clear();
-    index_ = {};
     named_.clear();
     patterns_.clear();
     indexPatterns();
 }
 
-std::optional<std::size_t> PlacementStore::find(std::string_view title, const PlacementFilter& accepts) const
+std::optional<std::size_t> PlacementStore::find(std::string_view title, const PlacementFilter& accepts,
+                                                const PlacementFilter& prefers) const
 {
     // A window without a title (menus, tooltips, splash screens) goes nowhere, even where a
     // placement has an empty name.
     const std::string name = placementName(title);
     if (name.empty() || name.size() > titleByteLimit)
         return std::nullopt;
-    if (auto exact = index_.oldest.find(name); exact != index_.oldest.end()) {
-        if (auto named = firstNamedFrom(exact->second, name, accepts))
-            return named;
-    }
-    return findPattern(name, accepts);
+    if (auto named = findExact(name, accepts, prefers))
+        return named;
+    return findPattern(name, accepts, prefers);
 }
 
 } // namespace tarnwick

@@ -37,8 +37,10 @@ struct PlacementRect {
 
 struct Placement {
     Placement() = default;
-    Placement(std::string name, const PlacementRect& rect, PlacementDesk desk = {}, bool maximized = false)
-        : name(std::move(name)), rect(rect), desk(std::move(desk)), maximized(maximized)
+    Placement(std::string name, const PlacementRect& rect, PlacementDesk desk = {}, bool maximized = false,
+              std::string program = {})
+        : name(std::move(name)), rect(rect), desk(std::move(desk)), maximized(maximized),
+          program(std::move(program))
     {
     }
 
@@ -46,6 +48,7 @@ struct Placement {
     PlacementRect rect{};   // screen coordinates; width and height may be negative and are kept
     PlacementDesk desk;     // the monitor set it was stored on; every set when none is known
     bool maximized = false; // the window goes into `rect`, then is maximized on that monitor
+    std::string program;    // the only program whose windows it fits ("notepad.exe"); empty: any
 };
 
 // Which placements a find may take; an empty filter takes all.
@@ -97,6 +100,7 @@ public:
     void setRect(std::size_t position, const PlacementRect& rect);
     void setMaximized(std::size_t position, bool maximized);
     void setDesk(std::size_t position, PlacementDesk desk);
+    void setProgram(std::size_t position, std::string program);
 
     void clear();
     void reserve(std::size_t count) { placements_.reserve(count); }
@@ -106,12 +110,15 @@ public:
     // name with "*" the title fits; else none. Names are compared as placement names (blanks at
     // their ends left out), and one longer than titleByteLimit matches nothing. An untitled window
     // (a title of blanks) finds none. With `accepts`, the others are passed over as if they were
-    // not stored.
-    std::optional<std::size_t> find(std::string_view title, const PlacementFilter& accepts = {}) const;
+    // not stored. With `prefers`, among the exact names and then among the patterns, the oldest
+    // it prefers comes before the oldest of the rest.
+    std::optional<std::size_t> find(std::string_view title, const PlacementFilter& accepts = {},
+                                    const PlacementFilter& prefers = {}) const;
 
     // The position of the oldest placement whose placement name is that of `name`, of those
-    // `accepts` takes.
-    std::optional<std::size_t> findNamed(std::string_view name, const PlacementFilter& accepts = {}) const;
+    // `accepts` takes: the oldest of them `prefers`, if any.
+    std::optional<std::size_t> findNamed(std::string_view name, const PlacementFilter& accepts = {},
+                                         const PlacementFilter& prefers = {}) const;
 
     // The positions of every placement whose placement name is that of `name`, in store order; none
     // when there is none. Several windows of one title share these out among themselves.
@@ -127,13 +134,13 @@ private:
     void indexPattern(std::size_t pattern);
     void indexPatterns(); // all of them again
     void unname(const std::string& removedName, std::size_t position);
-    std::optional<std::size_t> findPattern(std::string_view name, const PlacementFilter& accepts) const;
-    // The first placement from `position` on whose placement name is `name` that `accepts` takes.
-    std::optional<std::size_t> firstNamedFrom(std::size_t position, std::string_view name,
-                                              const PlacementFilter& accepts) const;
+    std::optional<std::size_t> findPattern(std::string_view name, const PlacementFilter& accepts,
+                                           const PlacementFilter& prefers) const;
+    // The oldest placement named `name` (a placement name) that `accepts` takes, one it prefers first.
+    std::optional<std::size_t> findExact(const std::string& name, const PlacementFilter& accepts,
+                                         const PlacementFilter& prefers) const;
 
     std::vector<Placement> placements_;
-    PlacementIndex index_; // every name
     // Every name, "*" or not, with the positions that carry it in store order.
     std::unordered_map<std::string, std::vector<std::size_t>> named_;
     std::vector<StoredPattern> patterns_; // the names with "*", in store order

@@ -66,16 +66,19 @@ void readOrderedLines(const SettingsTable& table, std::vector<Placement>& placem
     }
 }
 
-// Sets and marks from the lines that name their placement.
+// Sets, marks and programs from the lines that name their placement.
 void readNamingLines(const SettingsTable& table, std::vector<Placement>& placements)
 {
     const auto desks = readPlacementLines(table, monitorsOfKey, placements);
     const auto marks = readPlacementLines(table, maximizedOfKey, placements);
+    const auto programs = readPlacementLines(table, programOfKey, placements);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         if (desks[i])
             placements[i].desk = deskFromText(std::move(*desks[i]));
         if (marks[i])
             placements[i].maximized = readYesNo(*marks[i]).value_or(false);
+        if (programs[i])
+            placements[i].program = std::move(*programs[i]);
     }
 }
 
@@ -129,6 +132,12 @@ void writePlacements(SettingsTable& table, const PlacementStore& placements)
             return placement.maximized ? std::optional<std::string>("yes") : std::nullopt;
         },
         "no");
+    writePlacementLines(
+        table, programOfKey, placements,
+        [](const Placement& placement) {
+            return placement.program.empty() ? std::nullopt : std::optional<std::string>(placement.program);
+        },
+        "");
 }
 
 } // namespace tarnwick

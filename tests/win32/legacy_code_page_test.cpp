@@ -121,7 +121,7 @@ TEST(LegacyCodePage, ATitleWithALookAlikeCharacterIsNotExact)
     EXPECT_FALSE(readWindowTitle(window.handle()).exact)
         << "read as \"" << windowTitle(window.handle()) << "\"";
     EXPECT_EQ(std::nullopt,
-              placementForTitle(state, readWindowTitle(window.handle()), DeskReach::presentSet));
+              placementForTitle(state, readWindowTitle(window.handle()), {}, DeskReach::presentSet));
     EXPECT_EQ(opened, settledRect(window.handle())) << "apply on open";
 }
 

@@ -137,7 +137,7 @@ TEST(StoreDialog, ResultCodes)
     for (Case c : {Case{DialogAction::ok, 1, true}, Case{DialogAction::cancelButton, 2, false},
                    Case{DialogAction::escape, 2, false}, Case{DialogAction::closeBox, 0, false}}) {
         AppState& state = startedApp();
-        StoreRequest request{"Offered", {0, 0, 800, 600}};
+        StoreRequest request{"Offered", {0, 0, 800, 600}, {}};
         INT_PTR result = -5;
         std::string caption = test::driveNextDialog(c.action, "Typed", [&] {
             result = DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
