@@ -326,7 +326,8 @@ struct FloorPass {
 };
 
 // What Apply all's gate needs of every window, each read once: the title, the class, both styles
-// (visibility and show state among them), the owner and the rectangle.
+// (visibility and show state among them), the owner, the rectangle and the process (whose program
+// a placement may name).
 BOOL CALLBACK readWindow(HWND window, LPARAM parameter)
 {
     FloorPass& pass = *reinterpret_cast<FloorPass*>(parameter);
@@ -339,7 +340,10 @@ BOOL CALLBACK readWindow(HWND window, LPARAM parameter)
     const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
     HWND owner = GetWindow(window, GW_OWNER);
     GetWindowRect(window, &rect);
-    pass.sum += length + className[0] + style + exStyle + reinterpret_cast<LONG_PTR>(owner) + rect.left;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    pass.sum += length + className[0] + style + exStyle + reinterpret_cast<LONG_PTR>(owner) + rect.left +
+                static_cast<LONG_PTR>(process);
     ++pass.windows;
     return TRUE;
 }
