@@ -310,7 +310,7 @@ def wine_sections(report, samples):
                "puts them, and Apply all sent to Tarnwick's window (WM_COMMAND), timed until it is answered. "
                "The floor, measured alternately from the same process, which owns none of the windows: one pass "
                "over every top-level window reading what Apply all's gate needs of each (title, class, both "
-               "styles with the show state, owner, rectangle). Medians.", "")
+               "styles with the show state, owner, rectangle, process). Medians.", "")
     applied = samples.get(("applyall_ms", "applyall300"), [])
     floor = samples.get(("applyall_ms", "floor"), [])
     if not applied or not floor:
