@@ -46,7 +46,7 @@ e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
 e2e_popup_open
 e2e_keys Up Up Up Up Up Up Return
 e2e_wait 15 "the About box captioned \"Tarnwick\"" e2e_dialog_shown Tarnwick
-e2e_check "the About box to name the program and its whole version" e2e_dialog_text_has Tarnwick "Tarnwick Version 1.3.0"
+e2e_check "the About box to name the program and its whole version" e2e_dialog_text_has Tarnwick "Tarnwick Version 1.4.0"
 e2e_check "the About box to say which of the two programs it is" e2e_dialog_text_has Tarnwick "64-bit program"
 e2e_dialog_screenshot about Tarnwick
 e2e_click_dialog_item Tarnwick 1
