@@ -288,9 +288,10 @@ int openWindow(const char* titleText, int left, int top, int width, int height)
     return runMessageLoop();
 }
 
+// By the title as it was given to open: \uXXXX escapes stand for the characters they name.
 HWND findTarget(const char* title)
 {
-    return FindWindowA(className, title);
+    return FindWindowW(wideClassName, tarnwick::test::wideTitle(title).c_str());
 }
 
 int report(const char* title)
