@@ -24,6 +24,58 @@ StoreRequest* requestOf(HWND dialog)
     return reinterpret_cast<StoreRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+// The width the check box needs to show its whole text, in pixels: the box itself, a gap and the text
+// in the dialog's font.
+int checkBoxWidth(HWND box)
+{
+    wchar_t text[300] = {};
+    const int length = GetWindowTextW(box, text, 300);
+    HDC dc = GetDC(box);
+    const HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    SelectObject(dc, font);
+    ReleaseDC(box, dc);
+    return extent.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4 * GetSystemMetrics(SM_CXEDGE);
+}
+
+void widenControl(HWND dialog, int id, int by, bool move)
+{
+    HWND control = GetDlgItem(dialog, id);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    if (move)
+        OffsetRect(&rect, by, 0);
+    else
+        rect.right += by;
+    MoveWindow(control, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+}
+
+// A long program name widens the box rather than be cut, as far as the screen it is on allows: the
+// name box grows with it, Cancel keeps to the right edge, and the box stays centred.
+void fitProgramChoice(HWND dialog)
+{
+    RECT box{};
+    GetWindowRect(GetDlgItem(dialog, IDC_ONLY_PROGRAM), &box);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const int room = static_cast<int>(widthOf(monitor.rcWork) - widthOf(frame));
+    const int grow =
+        std::min(checkBoxWidth(GetDlgItem(dialog, IDC_ONLY_PROGRAM)) - static_cast<int>(widthOf(box)), room);
+    if (grow <= 0)
+        return;
+    widenControl(dialog, IDC_ONLY_PROGRAM, grow, false);
+    widenControl(dialog, IDC_NAME, grow, false);
+    widenControl(dialog, IDCANCEL, grow, true);
+    const LONG left = std::max(monitor.rcWork.left, frame.left - grow / 2);
+    MoveWindow(dialog, left, frame.top, static_cast<int>(widthOf(frame)) + grow,
+               static_cast<int>(heightOf(frame)), FALSE);
+}
+
 // Ticked, naming the window's program; without a program known, grayed and unticked: the
 // placement is for any program.
 void showProgramChoice(HWND dialog, const StoreRequest* request)
@@ -33,6 +85,8 @@ void showProgramChoice(HWND dialog, const StoreRequest* request)
         SetDlgItemTextA(dialog, IDC_ONLY_PROGRAM, literalMenuText(onlyProgramText(request->program)).c_str());
     CheckDlgButton(dialog, IDC_ONLY_PROGRAM, known ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(dialog, IDC_ONLY_PROGRAM), known);
+    if (known)
+        fitProgramChoice(dialog);
 }
 
 void initStoreDialog(HWND dialog, LPARAM lParam, AppState& state)

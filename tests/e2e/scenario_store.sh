@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Storing a placement: with the user's window in front, hover the icon, right-click, choose
-# Store, type a name, OK: the settings file holds exactly that window's rectangle at once, and
-# still after Exit. A name typed with "*" then takes another window whose title fits it.
+# Store, type a name, OK: the settings file holds exactly that window's rectangle, for the window's
+# program, at once, and still after Exit. A name typed with "*", stored for any program, then takes
+# another window whose title fits it.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -23,6 +24,8 @@ e2e_keys Up Up Up Up Up Return
 caption="Store (120,80) 640x480"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_check "the name box to start with the current name" e2e_dialog_item_is "$caption" 1000 "Mail Client"
+e2e_check "the check box to name the window's program" \
+  e2e_dialog_item_is "$caption" 1001 "Only windows of target_window.exe"
 # As a user first sees it: the rectangle in the caption, the window's title offered as the name.
 e2e_screenshot store-dialog 0 0 800 600
 e2e_log "store dialog shown"
@@ -40,11 +43,12 @@ e2e_wait 10 "the first entry of the popup to preview the stored rectangle" \
   e2e_frame_is shown 120 80 760 560
 e2e_keys Escape
 e2e_wait 10 "the popup to close on Escape" e2e_menus_open 0
-e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nname: Desk left\r\ntl: (120,80)\r\n'
-e2e_log "the placement was saved at once"
+e2e_expect_file "$E2E_RUN/Tarnwick.cfg" 'br: (760,560)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nname: Desk left\r\nprogramof: (120,80) (760,560) "Desk left" target_window.exe\r\ntl: (120,80)\r\n'
+e2e_log "the placement was saved at once, for the window's program"
 
 # A name with "*" stands for many titles: stored from one editor's window under a typed
-# "* - Editor", it puts another editor's window there on a double click.
+# "* - Editor", for any program (the check box unticked), it puts another editor's window there on
+# a double click.
 e2e_open_target "notes.txt - Editor" 300 200 500 400
 e2e_hover_icon
 e2e_wait 15 "the tooltip to name the editor's window" e2e_tooltip_is "Tarnwick - store [notes.txt - Editor]"
@@ -54,9 +58,10 @@ caption="Store (300,200) 500x400"
 e2e_wait 15 "the store dialog captioned \"$caption\"" e2e_dialog_shown "$caption"
 e2e_dialog_type "$caption" "* - Editor"
 e2e_wait 10 "the name box to hold the typed pattern" e2e_dialog_item_is "$caption" 1000 "* - Editor"
+e2e_click_dialog_item "$caption" 1001
 e2e_click_dialog_item "$caption" 1
 e2e_wait 15 "the store dialog to close after OK" e2e_dialog_gone "$caption"
-stored='br: (760,560)\r\nbr: (800,600)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (300,200) (800,600) "* - Editor" (0,0)-(1280,1024) primary\r\nname: Desk left\r\nname: * - Editor\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
+stored='br: (760,560)\r\nbr: (800,600)\r\nmonitorsof: (120,80) (760,560) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (300,200) (800,600) "* - Editor" (0,0)-(1280,1024) primary\r\nname: Desk left\r\nname: * - Editor\r\nprogramof: (120,80) (760,560) "Desk left" target_window.exe\r\ntl: (120,80)\r\ntl: (300,200)\r\n'
 e2e_wait 15 "the pattern to be saved" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_open_target "todo.txt - Editor" 600 500 300 200
 e2e_hover_icon
