@@ -8,6 +8,7 @@
 #include <iterator>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -50,30 +51,25 @@ void sweepEnded(KnownProcesses& known)
     known.sweepAt = std::max<std::size_t>(64, 2 * known.byId.size());
 }
 
-// The file name of the process's image, as the system holds it (UTF-16); empty when unreadable.
-std::wstring imageFileName(HANDLE process)
+// The program of the process: the file name of its image, in the process's code page; empty when
+// unreadable or when the code page cannot hold it exactly.
+std::string readProgram(HANDLE process)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
-            path.resize(length);
-            const std::size_t slash = path.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? path : path.substr(slash + 1);
-        }
-        // A long path (\\?\ or a deep folder) needs more room, up to the system's limit.
+    std::vector<wchar_t> path(MAX_PATH);
+    DWORD length = static_cast<DWORD>(path.size());
+    // A long path (\\?\ or a deep folder) needs more room, up to the system's limit.
+    while (!QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768)
             return {};
         path.resize(path.size() * 2);
+        length = static_cast<DWORD>(path.size());
     }
-}
-
-std::string readProgram(HANDLE process)
-{
-    const std::wstring file = imageFileName(process);
+    const wchar_t* end = path.data() + length;
+    const wchar_t* file = end;
+    while (file != path.data() && file[-1] != L'\\' && file[-1] != L'/')
+        --file;
     std::string program;
-    if (file.empty() || !exactText(file.c_str(), static_cast<int>(file.size()), program) ||
-        isHostProgram(program))
+    if (file == end || !exactText(file, static_cast<int>(end - file), program) || isHostProgram(program))
         return {};
     return program;
 }
