@@ -54,6 +54,40 @@ TEST(PlacementLines, TheLineNamesItsPlacementAndReadsBackAsWritten)
         EXPECT_FALSE(tarnwick::readPlacementLine(bad)) << "read: " << bad;
 }
 
+TEST(PlacementTable, PlacementsGoIntoTheTableAndComeBackAsTheyWere)
+{
+    tarnwick::SettingsTable table;
+    table.add("other", "kept");
+    PlacementStore store;
+    store.add({"Editor", {10, 20, 810, 620}});
+    store.add({"Negative", {-1920, -5, -10, 1075}});
+    store.add({"Editor", {0, 0, 1, 1}});
+    tarnwick::writePlacements(table, store);
+    EXPECT_EQ(3u, table.count("name"));
+    EXPECT_EQ(1u, table.count("other")) << "other lines stay";
+
+    PlacementStore loaded;
+    loaded.add({"stale", {}});
+    tarnwick::readPlacements(table, loaded);
+    ASSERT_EQ(store.size(), loaded.size());
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        EXPECT_EQ(store[i].name, loaded[i].name) << "placement " << i;
+        EXPECT_EQ(store[i].rect.left, loaded[i].rect.left) << "placement " << i;
+        EXPECT_EQ(store[i].rect.bottom, loaded[i].rect.bottom) << "placement " << i;
+    }
+    EXPECT_EQ(std::optional<std::size_t>(0), loaded.find("Editor"))
+        << "the oldest of a name, indexed on load";
+
+    // A name whose corners are missing or unreadable (a file edited by hand) sits at (0,0).
+    tarnwick::SettingsTable partial;
+    partial.add("name", "Only a name");
+    partial.add("tl", "(five,6)");
+    tarnwick::readPlacements(partial, loaded);
+    ASSERT_EQ(1u, loaded.size());
+    EXPECT_EQ(0, loaded[0].rect.left);
+    EXPECT_EQ(0, loaded[0].rect.right);
+}
+
 // What Tarnwick 1.2 does to a file when it removes the placement at `removed` (none: it removes
 // nothing) and stores `added` (when it has a name): it reads the name, tl and br lines by their
 // order, keeps every other line as it stands, and writes its list back.
