@@ -184,8 +184,10 @@ std::vector<std::size_t> pairWithPlacements(const PlacementStore& store,
         byName[windows[i].name].push_back(i);
     std::vector<PlacementRect> windowRects;
     std::vector<PlacementRect> placementRects;
-    for (const auto& [name, members] : byName) {
-        const std::vector<std::size_t> positions = positionsNamedOnDesk(store, name, current);
+    for (const auto& group : byName) {
+        // Named apart rather than bound in the loop: C++17 lets no lambda capture a structured binding.
+        const std::vector<std::size_t>& members = group.second;
+        const std::vector<std::size_t> positions = positionsNamedOnDesk(store, group.first, current);
         if (positions.empty())
             continue;
         windowRects.clear();
