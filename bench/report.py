@@ -212,10 +212,15 @@ def apply_on_open_section(report, medians):
                "look-up of its title, and remembering the window. 10,000 events of 2,000 windows (each created, "
                "shown and renamed three times; a quarter titled like a placement, the others browser windows "
                "whose title changes with every event; only the last 100 windows still open), CPU time for all "
-               "of them. 1,000 placements, one in ten a name with \"*\" that no title fits: the store finds the "
-               "title in its index of exact names, then tries its patterns in order, each from its cheap first "
-               "test; the baseline walks every name for each event, comparing names only. The store with 10 "
-               "placements is reported beside them.", "")
+               "of them. 1,000 placements, one in ten a name with \"*\" that no title fits, stored on three "
+               "monitor sets and for every set, half of them for one of four programs and the rest for any "
+               "program, each name twice; the windows titled like one belong to five programs, one written in other "
+               "letters and one that no placement names. The "
+               "store finds the title in its index of exact names, then tries its patterns in order, each from "
+               "its cheap first test, on the current set and then for every set, the window's own program's "
+               "first; the baseline walks every placement for each event, applying the same rules of set and "
+               "program to each whose name is the title (no title fits a pattern). Both find the same "
+               "placement for every event. The store with 10 placements is reported beside them.", "")
     indexed = get("applyOnOpen/index/1000")
     walked = get("applyOnOpen/walk/1000")
     few = get("applyOnOpen/index/10")
@@ -223,7 +228,7 @@ def apply_on_open_section(report, medians):
     verdict = report.verdict("apply on open's events with 1k placements, store vs walk", ratio, 1.0)
     per_event = lambda value: f"{value * 1000 / 10000:.0f} ns"
     report.table(["figure", "measured", "baseline", "ratio", "budget", ""],
-                 [["10,000 events, 1k placements (100 with *), store", f"{us(indexed)} ({per_event(indexed)} per event)",
+                 [["10,000 events, 1k placements (100 with *, 500 of a program, three sets), store", f"{us(indexed)} ({per_event(indexed)} per event)",
                    f"walk: {us(walked)} ({per_event(walked)} per event)", f"{ratio:.2f}x", "≤ 1x", verdict],
                   ["the same, 10 placements (1 with *), store", f"{us(few)} ({per_event(few)} per event)",
                    f"1k placements: {us(indexed)}", f"{few / indexed:.2f}x", "—", "reported"]])

@@ -1,10 +1,15 @@
 // Arbitrary bytes, taken two ways: as the settings file's bytes, and as a table of keys and values
 // split at NUL bytes. The line reader must agree with a plain reading of the format wherever the
 // chunks end, the line writer must write the exact lines whatever its buffer, and whatever the
-// round-trip conditions allow must read back unchanged. All in memory: the file I/O around the
-// line layer has tests of its own.
+// round-trip conditions allow must read back unchanged. Both tables are then read as placements
+// (names, corners, and the lines that give their sets, marks and programs), written back and read
+// again, which must give the same placements. All in memory: the file I/O around the line layer
+// has tests of its own.
 #include "fuzz_support.h"
 #include "settings/settings_lines.h"
+#include "settings/settings_table.h"
+#include "stores/placement_store.h"
+#include "stores/placement_table.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -120,6 +125,43 @@ void writeAndReread(const SettingsTable& table, const ref::Entries& ordered, std
         check(entriesOf(again) == ordered, "read, write, read changed the entries");
 }
 
+// A desk of blanks is every set, as is none: the file holds no line for either.
+std::string deskText(const tarnwick::Placement& placement)
+{
+    const std::string& text = placement.desk.text;
+    return std::all_of(text.begin(), text.end(), tarnwick::isSettingsSpace) ? std::string() : text;
+}
+
+bool samePlacements(const tarnwick::PlacementStore& a, const tarnwick::PlacementStore& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const tarnwick::Placement &x = a[i], &y = b[i];
+        if (x.name != y.name || x.rect.left != y.rect.left || x.rect.top != y.rect.top ||
+            x.rect.right != y.rect.right || x.rect.bottom != y.rect.bottom || deskText(x) != deskText(y) ||
+            x.maximized != y.maximized || x.program != y.program)
+            return false;
+    }
+    return true;
+}
+
+// Whatever the table holds, the placements read from it are written and read back as they were,
+// and writing them again gives the same entries.
+void checkPlacementsRoundTrip(const SettingsTable& table)
+{
+    tarnwick::PlacementStore read;
+    tarnwick::readPlacements(table, read);
+    SettingsTable written = table;
+    tarnwick::writePlacements(written, read);
+    tarnwick::PlacementStore again;
+    tarnwick::readPlacements(written, again);
+    check(samePlacements(read, again), "placements written and read back are not the placements read");
+    SettingsTable rewritten = written;
+    tarnwick::writePlacements(rewritten, again);
+    check(entriesOf(rewritten) == entriesOf(written), "placements written twice give other entries");
+}
+
 ref::Entries splitAtNul(std::string_view bytes)
 {
     ref::Entries entries;
@@ -152,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(entriesOf(inPieces) == expected, "where the pieces end changed what was read");
     checkPositionalReads(loaded, expected);
     writeAndReread(loaded, expected, bytes);
+    checkPlacementsRoundTrip(loaded);
 
     SettingsTable built;
     ref::Entries added = splitAtNul(bytes);
@@ -160,5 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ref::Entries ordered = ref::inTableOrder(added);
     check(entriesOf(built) == ordered, "the table is not in table order");
     writeAndReread(built, ordered, bytes);
+    checkPlacementsRoundTrip(built);
     return 0;
 }

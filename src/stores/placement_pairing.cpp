@@ -146,8 +146,12 @@ std::vector<std::size_t> pairByDistance(const std::vector<PlacementRect>& window
             static_cast<long long>(window) +
             static_cast<long long>(placement) * static_cast<long long>(windowCount - window);
         const Suit suits = suit ? suit(window, placement) : Suit::own;
-        return Cost{suits == Suit::barred, suits == Suit::any,
-                    orderedDistance(windowRects[window], placementRects[placement]), order};
+        // A barred pair is no pair: the window ends unpaired, and how far it is from that placement
+        // must not steer where the others go.
+        if (suits == Suit::barred)
+            return Cost{1, 0, 0, 0};
+        return Cost{0, suits == Suit::any, orderedDistance(windowRects[window], placementRects[placement]),
+                    order};
     };
     if (windowCount <= placementCount) {
         seats = leastCostAssignment(windowCount, placementCount, cost);
@@ -180,8 +184,10 @@ std::vector<std::size_t> pairWithPlacements(const PlacementStore& store,
         byName[windows[i].name].push_back(i);
     std::vector<PlacementRect> windowRects;
     std::vector<PlacementRect> placementRects;
-    for (const auto& [name, members] : byName) {
-        const std::vector<std::size_t> positions = positionsNamedOnDesk(store, name, current);
+    for (const auto& group : byName) {
+        // Named apart rather than bound in the loop: C++17 lets no lambda capture a structured binding.
+        const std::vector<std::size_t>& members = group.second;
+        const std::vector<std::size_t> positions = positionsNamedOnDesk(store, group.first, current);
         if (positions.empty())
             continue;
         windowRects.clear();

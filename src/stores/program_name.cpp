@@ -38,7 +38,7 @@ std::uint32_t takeCharacter(std::string_view text, std::size_t& at)
 }
 
 // The small letter of a capital one of the Latin (to Latin Extended-A), Greek and Cyrillic
-// alphabets; any other character as it is.
+// alphabets, and small sigma for the final sigma; any other character as it is.
 std::uint32_t smallLetter(std::uint32_t c)
 {
     if (c >= 'A' && c <= 'Z')
@@ -46,19 +46,39 @@ std::uint32_t smallLetter(std::uint32_t c)
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 0x20;
     // Latin Extended-A pairs a capital with the small letter after it, save for a run in the middle
-    // and at the end that starts one later.
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+    // and at the end that starts one later. The dotted capital I and the dotless small i are the
+    // other case of an ASCII letter in Turkish alone: each stays a letter of its own.
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
         return c | 1;
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
         return (c & 1) ? c + 1 : c;
     if (c == 0x178)
         return 0xFF;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
+    // Greek's capitals with an accent stand before the others, their small letters apart.
+    if (c == 0x386)
+        return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A)
+        return c + 0x25;
+    if (c == 0x38C)
+        return 0x3CC;
+    if (c == 0x38E || c == 0x38F)
+        return c + 0x3F;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
         return c + 0x20;
+    if (c == 0x3C2)
+        return 0x3C3; // sigma as it ends a word
     if (c >= 0x400 && c <= 0x40F)
         return c + 0x50;
     if (c >= 0x410 && c <= 0x42F)
         return c + 0x20;
+    // The letters of Cyrillic's other languages pair a capital with the small letter after it,
+    // save for the palochka, whose small letter ends the run that follows it, starting one later.
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+        return c | 1;
+    if (c == 0x4C0)
+        return 0x4CF;
+    if (c >= 0x4C1 && c <= 0x4CE)
+        return (c & 1) ? c + 1 : c;
     return c;
 }
 

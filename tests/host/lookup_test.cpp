@@ -1,26 +1,22 @@
 // The placement store against the plain rule it keeps (the oldest placement whose name is the
-// title's placement name), through adds, removals and new rectangles; the names it makes; its
-// lines in the settings table; and the set of windows put back, which must not grow without limit.
-#include "app/placed_windows.h"
-#include "settings/settings_table.h"
+// title's placement name, on the monitors present, whose program fits the window's), through
+// adds, removals and new rectangles; and the names it makes.
 #include "stores/desk_find.h"
 #include "stores/placement_index.h"
 #include "stores/placement_store.h"
-#include "stores/placement_table.h"
+#include "stores/program_name.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using tarnwick::PlacedWindows;
 using tarnwick::Placement;
 using tarnwick::PlacementStore;
 
@@ -34,30 +30,90 @@ bool globFits(const char* pattern, const char* text)
     return *text == *pattern && globFits(pattern + 1, text + 1);
 }
 
-// The rule, walked over the list, names compared without the blanks at their ends: the first
-// name that is the title's placement name, "*" or not; else the first name with "*" that the
-// title fits; none for an untitled window, and never a name longer than a title can be. Only
-// placements whose desk is `desk` count, when it is given.
-std::optional<std::size_t> walkFor(const PlacementStore& store, const std::string& title,
-                                   const tarnwick::MonitorSet& current = {},
-                                   std::optional<tarnwick::DeskMatch> desk = std::nullopt)
+// Whose window a walk is for: the placements its program fits, those it prefers first (of
+// `preferred`, or, empty, those for any program); none come first where both are empty.
+struct Whose {
+    std::string program, preferred;
+};
+
+// The monitors present, and whether another set's placements may be taken (by hand).
+struct Desk {
+    tarnwick::MonitorSet current;
+    tarnwick::DeskReach reach;
+};
+
+// How each placement's name stands to a title, names compared without the blanks at their ends:
+// the title's placement name itself, a name with "*" that the title fits, or neither. An untitled
+// window fits none, and a name longer than a title can be matches nothing. For storing, where a
+// name is asked for exactly, only the same name counts.
+enum class Fit { exact, pattern, none };
+enum class Naming { title, exactName };
+
+// The placement names of the list, in its order: made once for the many walks after each change.
+std::vector<std::string> placementNames(const PlacementStore& store)
+{
+    std::vector<std::string> names;
+    for (const Placement& p : store)
+        names.push_back(tarnwick::placementName(p.name));
+    return names;
+}
+
+std::vector<Fit> nameFits(const std::vector<std::string>& storedNames, const std::string& title,
+                          Naming naming = Naming::title)
 {
     const std::string name = tarnwick::placementName(title);
-    if (name.empty() || name.size() > tarnwick::titleByteLimit)
-        return std::nullopt;
-    auto onDesk = [&](const Placement& p) { return !desk || tarnwick::matchDesk(p.desk, current) == *desk; };
-    auto found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-        return tarnwick::placementName(p.name) == name && onDesk(p);
-    });
-    if (found == store.end())
-        found = std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-            const std::string stored = tarnwick::placementName(p.name);
-            return stored.find('*') != std::string::npos && stored.size() <= tarnwick::titleByteLimit &&
-                   globFits(stored.c_str(), name.c_str()) && onDesk(p);
-        });
-    if (found == store.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - store.begin());
+    const bool untitled = naming == Naming::title && (name.empty() || name.size() > tarnwick::titleByteLimit);
+    std::vector<Fit> fits;
+    for (const std::string& stored : storedNames) {
+        if (untitled)
+            fits.push_back(Fit::none);
+        else if (stored == name)
+            fits.push_back(Fit::exact);
+        else if (naming == Naming::title && stored.find('*') != std::string::npos &&
+                 stored.size() <= tarnwick::titleByteLimit && globFits(stored.c_str(), name.c_str()))
+            fits.push_back(Fit::pattern);
+        else
+            fits.push_back(Fit::none);
+    }
+    return fits;
+}
+
+// The rule, walked once over the list: of the placements whose name fits and whose program fits,
+// the oldest of least rank, by monitor set (when `desk` is given: the current set's, every set's,
+// then by hand another's), then the exact name before a name with "*", then the preferred before
+// the rest.
+std::optional<std::size_t> walkFor(const PlacementStore& store, const std::vector<Fit>& fits,
+                                   const std::optional<Desk>& desk = std::nullopt, const Whose& whose = {})
+{
+    const bool prefers = !whose.program.empty() || !whose.preferred.empty();
+    std::optional<std::size_t> best;
+    int bestRank = 0;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        const Placement& p = store[i];
+        if (fits[i] == Fit::none)
+            continue;
+        int rank = fits[i] == Fit::exact ? 0 : 2;
+        if (!p.program.empty() && !whose.program.empty() && !tarnwick::sameProgram(p.program, whose.program))
+            continue;
+        if (prefers && !(whose.preferred.empty() ? p.program.empty()
+                                                 : tarnwick::sameProgram(p.program, whose.preferred)))
+            rank += 1;
+        if (desk) {
+            const tarnwick::DeskMatch match = tarnwick::matchDesk(p.desk, desk->current);
+            if (match == tarnwick::DeskMatch::every)
+                rank += 4;
+            if (match == tarnwick::DeskMatch::other) {
+                if (desk->reach == tarnwick::DeskReach::presentSet)
+                    continue;
+                rank += 8;
+            }
+        }
+        if (!best || rank < bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 TEST(PlacementName, IsOneLineWithoutBlanksAtItsEnds)
@@ -80,20 +136,6 @@ TEST(PlacementName, IsOneLineWithoutBlanksAtItsEnds)
         EXPECT_EQ(c.name, tarnwick::placementName(c.text)) << "from \"" << c.text << "\"";
 }
 
-// With monitor sets: the walk within the current set, then every set, then (by hand) the others.
-std::optional<std::size_t> walkOnDesk(const PlacementStore& store, const std::string& title,
-                                      const tarnwick::MonitorSet& current, tarnwick::DeskReach reach)
-{
-    using tarnwick::DeskMatch;
-    for (DeskMatch desk : {DeskMatch::current, DeskMatch::every, DeskMatch::other}) {
-        if (desk == DeskMatch::other && reach == tarnwick::DeskReach::presentSet)
-            break;
-        if (auto found = walkFor(store, title, current, desk))
-            return found;
-    }
-    return std::nullopt;
-}
-
 TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
 {
     const tarnwick::MonitorSet laptop = tarnwick::makeMonitorSet({{0, 0, 1920, 1080}}, 0);
@@ -108,6 +150,12 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
     const std::vector<std::string> titles = {
         "Mail", "Editor", "Chat",  "",      "Two\r\nlines", " Mail\t",
         "mail", "Other",  "Email", "Eater", "*ail",         std::string(tarnwick::titleByteLimit, 'a')};
+    // Most placements for any program; windows of none, of one that has placements and of one that
+    // has them in other letters.
+    const std::vector<std::string> programs = {"", "", "a.exe", "A.EXE", "b.exe"};
+    std::vector<Whose> windows;
+    for (const char* program : {"", "a.exe", "B.EXE"})
+        windows.push_back({program, program});
     std::mt19937 random(20261214);
     PlacementStore store;
     for (int step = 0; step < 2000; ++step) {
@@ -115,21 +163,33 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
         const unsigned roll = random() % 100;
         if (store.empty() || roll < 55) {
             const long n = static_cast<long>(step);
-            store.add(
-                {names[random() % names.size()], {n, n, n + 10, n + 10}, desks[random() % desks.size()]});
+            store.add({names[random() % names.size()],
+                       {n, n, n + 10, n + 10},
+                       desks[random() % desks.size()],
+                       false,
+                       programs[random() % programs.size()]});
         } else if (roll < 90) {
             store.removeAt(random() % (store.size() + 1)); // one past the end changes nothing
-        } else {
+        } else if (roll < 95) {
             store.setRect(random() % store.size(), {1, 2, 3, 4});
+        } else {
+            store.setProgram(random() % store.size(), programs[random() % programs.size()]);
         }
+        const std::vector<std::string> stored = placementNames(store);
         for (const std::string& title : titles) {
-            ASSERT_EQ(walkFor(store, title), store.find(title)) << "step " << step << ", \"" << title << "\"";
+            const std::vector<Fit> fits = nameFits(stored, title);
+            ASSERT_EQ(walkFor(store, fits), store.find(title)) << "step " << step << ", \"" << title << "\"";
             for (const auto& current : {laptop, docked}) {
-                for (auto reach : {tarnwick::DeskReach::presentSet, tarnwick::DeskReach::anySet})
-                    ASSERT_EQ(walkOnDesk(store, title, current, reach),
-                              findOnDesk(store, title, current, reach))
-                        << "step " << step << ", \"" << title << "\" on " << tarnwick::monitorSetText(current)
-                        << (reach == tarnwick::DeskReach::anySet ? ", by hand" : "");
+                for (auto reach : {tarnwick::DeskReach::presentSet, tarnwick::DeskReach::anySet}) {
+                    for (const Whose& window : windows)
+                        ASSERT_EQ(
+                            walkFor(store, fits, Desk{current, reach}, window),
+                            findOnDesk(store, title, current, reach, tarnwick::windowOf(window.program)))
+                            << "step " << step << ", \"" << title << "\" on "
+                            << tarnwick::monitorSetText(current)
+                            << (reach == tarnwick::DeskReach::anySet ? ", by hand" : "") << ", a window of \""
+                            << window.program << "\"";
+                }
             }
         }
         for (const std::string& name : names) {
@@ -139,20 +199,22 @@ TEST(PlacementStore, FindsAsTheRuleSaysThroughAddsRemovalsAndNewRectangles)
             const auto expected =
                 named == store.end() ? std::nullopt : std::optional<std::size_t>(named - store.begin());
             ASSERT_EQ(expected, store.findNamed(name)) << "step " << step << ", named \"" << name << "\"";
-            // What storing the name again on the laptop asks about: its own set's, else every set's.
-            auto onLaptop = [&](tarnwick::DeskMatch desk) {
-                return std::find_if(store.begin(), store.end(), [&](const Placement& p) {
-                    return tarnwick::placementName(p.name) == tarnwick::placementName(name) &&
-                           tarnwick::matchDesk(p.desk, laptop) == desk;
-                });
-            };
-            auto same = onLaptop(tarnwick::DeskMatch::current);
-            if (same == store.end())
-                same = onLaptop(tarnwick::DeskMatch::every);
-            const auto expectedSame =
-                same == store.end() ? std::nullopt : std::optional<std::size_t>(same - store.begin());
-            ASSERT_EQ(expectedSame, tarnwick::findNamedOnDesk(store, name, laptop))
-                << "step " << step << ", named \"" << name << "\" on the laptop";
+            // What storing the name again on the laptop replaces: of its own set's, else every set's,
+            // one the window's program fits, the kind stored (its program's or any program's) first.
+            std::vector<Whose> storing = {{"", ""}};
+            for (const char* program : {"a.exe", "B.EXE"}) {
+                storing.push_back({program, program});
+                storing.push_back({program, ""});
+            }
+            const std::vector<Fit> fits = nameFits(stored, name, Naming::exactName);
+            for (const Whose& whose : storing) {
+                ASSERT_EQ(walkFor(store, fits, Desk{laptop, tarnwick::DeskReach::presentSet}, whose),
+                          tarnwick::findNamedOnDesk(store, name, laptop, tarnwick::DeskReach::presentSet,
+                                                    {whose.program, whose.preferred}))
+                    << "step " << step << ", named \"" << name
+                    << "\" on the laptop, stored from a window of \"" << whose.program << "\" for "
+                    << (whose.preferred.empty() ? "any program" : "its program");
+            }
             std::vector<std::size_t> every;
             for (std::size_t i = 0; i < store.size(); ++i) {
                 if (tarnwick::placementName(store[i].name) == tarnwick::placementName(name))
@@ -214,92 +276,109 @@ TEST(PlacementStore, ComparesNamesWithoutEndBlanksPrefersExactNamesAndIgnoresOve
     EXPECT_EQ(std::nullopt, store.find("Editor")) << "a removed name finds nothing";
 }
 
-TEST(PlacementTable, PlacementsGoIntoTheTableAndComeBackAsTheyWere)
+// A placement of `program` ("": any program) on `desk` (none: every set).
+Placement of(const std::string& name, const std::string& program, tarnwick::PlacementDesk desk = {})
 {
-    tarnwick::SettingsTable table;
-    table.add("other", "kept");
-    PlacementStore store;
-    store.add({"Editor", {10, 20, 810, 620}});
-    store.add({"Negative", {-1920, -5, -10, 1075}});
-    store.add({"Editor", {0, 0, 1, 1}});
-    tarnwick::writePlacements(table, store);
-    EXPECT_EQ(3u, table.count("name"));
-    EXPECT_EQ(1u, table.count("other")) << "other lines stay";
+    return {name, {}, std::move(desk), false, program};
+}
 
-    PlacementStore loaded;
-    loaded.add({"stale", {}});
-    tarnwick::readPlacements(table, loaded);
-    ASSERT_EQ(store.size(), loaded.size());
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        EXPECT_EQ(store[i].name, loaded[i].name) << "placement " << i;
-        EXPECT_EQ(store[i].rect.left, loaded[i].rect.left) << "placement " << i;
-        EXPECT_EQ(store[i].rect.bottom, loaded[i].rect.bottom) << "placement " << i;
+TEST(DeskFind, AWindowTakesItsOwnProgramsPlacementFirstAndNeverAnothers)
+{
+    const tarnwick::MonitorSet laptop = tarnwick::makeMonitorSet({{0, 0, 1920, 1080}}, 0);
+    const tarnwick::PlacementDesk onLaptop = tarnwick::deskOf(laptop);
+    const tarnwick::PlacementDesk docked =
+        tarnwick::deskOf(tarnwick::makeMonitorSet({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, 0));
+    const auto byHand = tarnwick::DeskReach::anySet;
+    struct Case {
+        const char* what;
+        std::vector<Placement> placements; // in store order
+        std::string title, program;
+        std::optional<std::size_t> found;
+        tarnwick::DeskReach reach = tarnwick::DeskReach::presentSet;
+    };
+    const Case cases[] = {
+        {"its own program's before an older one for any program",
+         {of("Report", ""), of("Report", "notepad.exe")},
+         "Report",
+         "NOTEPAD.EXE",
+         1},
+        {"another program's name never fits",
+         {of("Report", "word.exe")},
+         "Report",
+         "notepad.exe",
+         std::nullopt},
+        {"nor its pattern, which leaves one for any program",
+         {of("Rep*", "word.exe"), of("R*", "")},
+         "Report",
+         "notepad.exe",
+         1},
+        {"a window without a program takes the oldest, whoever's",
+         {of("Report", "word.exe"), of("Report", ""), of("Report", "notepad.exe")},
+         "Report",
+         "",
+         0},
+        {"an exact name for any program before a pattern of its own program",
+         {of("Rep*", "notepad.exe"), of("Report", "")},
+         "Report",
+         "notepad.exe",
+         1},
+        {"the current set's for any program before every set's of its own program",
+         {of("Report", "notepad.exe"), of("Report", "", onLaptop)},
+         "Report",
+         "notepad.exe",
+         1},
+        {"another set's of its own program is not taken by itself",
+         {of("Report", "notepad.exe", docked)},
+         "Report",
+         "notepad.exe",
+         std::nullopt},
+        {"by hand, another set's of its own program before one for any program",
+         {of("Report", "", docked), of("Report", "notepad.exe", docked)},
+         "Report",
+         "notepad.exe",
+         1,
+         byHand},
+        {"\"*\" of a program fits every window of it",
+         {of("*", "notepad.exe")},
+         "Anything",
+         "Notepad.exe",
+         0},
+        {"and no other program's", {of("*", "notepad.exe")}, "Anything", "word.exe", std::nullopt},
+        {"and a window without a program", {of("*", "notepad.exe")}, "Anything", "", 0},
+    };
+    for (const Case& c : cases) {
+        PlacementStore store;
+        for (const Placement& placement : c.placements)
+            store.add(placement);
+        EXPECT_EQ(c.found, findOnDesk(store, c.title, laptop, c.reach, tarnwick::windowOf(c.program)))
+            << c.what;
     }
-    EXPECT_EQ(std::optional<std::size_t>(0), loaded.find("Editor"))
-        << "the oldest of a name, indexed on load";
 
-    // A name whose corners are missing or unreadable (a file edited by hand) sits at (0,0).
-    tarnwick::SettingsTable partial;
-    partial.add("name", "Only a name");
-    partial.add("tl", "(five,6)");
-    tarnwick::readPlacements(partial, loaded);
-    ASSERT_EQ(1u, loaded.size());
-    EXPECT_EQ(0, loaded[0].rect.left);
-    EXPECT_EQ(0, loaded[0].rect.right);
-}
-
-// Windows are numbers here; the live ones are in a set, and every question about one is counted.
-std::set<std::uintptr_t> live;
-int asked = 0;
-
-bool isAlive(void* window)
-{
-    ++asked;
-    return live.count(reinterpret_cast<std::uintptr_t>(window)) != 0;
-}
-
-void* window(std::uintptr_t number)
-{
-    return reinterpret_cast<void*>(number);
-}
-
-TEST(PlacedWindows, DropTheWindowsThatAreGoneOnceTheSetHasGrownPastItsBound)
-{
-    PlacedWindows placed;
-    live.clear();
-    asked = 0;
-    // Placed windows that then close, past the bound.
-    const std::uintptr_t many = tarnwick::placedWindowsBound + 1;
-    for (std::uintptr_t i = 1; i <= many; ++i)
-        tarnwick::rememberPlaced(placed, window(i));
-    live = {1, 2, 3};
-    EXPECT_TRUE(tarnwick::wasPlaced(placed, window(2), isAlive));
-    EXPECT_EQ(3u, placed.windows.size()) << "the windows that are gone are dropped";
-    EXPECT_EQ(static_cast<int>(many), asked) << "each window is asked about once";
-    EXPECT_FALSE(tarnwick::wasPlaced(placed, window(many), isAlive));
-
-    // Under the bound, nothing is asked.
-    asked = 0;
-    tarnwick::rememberPlaced(placed, window(many + 1));
-    EXPECT_FALSE(tarnwick::wasPlaced(placed, window(many + 2), isAlive));
-    EXPECT_EQ(0, asked);
-
-    // Live windows past the bound raise it: the next consultations ask nothing.
-    for (std::uintptr_t i = 1000; i < 1000 + 2 * many; ++i) {
-        live.insert(i);
-        tarnwick::rememberPlaced(placed, window(i));
+    // Storing for any program replaces one for any program, else the window's own program's; another
+    // program's stays beside it.
+    struct Stored {
+        const char* what;
+        std::vector<Placement> placements;
+        std::optional<std::size_t> forAny, forItsOwn;
+    };
+    const Stored stored[] = {
+        {"both kinds", {of("Report", "notepad.exe"), of("Report", "")}, 1, 0},
+        {"its own program's only", {of("Report", "notepad.exe")}, 0, 0},
+        {"one for any program only", {of("Report", "")}, 0, 0},
+        {"another program's only", {of("Report", "word.exe")}, std::nullopt, std::nullopt},
+        {"another program's before its own", {of("Report", "word.exe"), of("Report", "Notepad.EXE")}, 1, 1},
+    };
+    for (const Stored& c : stored) {
+        PlacementStore store;
+        for (const Placement& placement : c.placements)
+            store.add(placement);
+        EXPECT_EQ(c.forAny, findNamedOnDesk(store, "Report", laptop, tarnwick::DeskReach::presentSet,
+                                            {"notepad.exe", ""}))
+            << c.what << ", stored for any program";
+        EXPECT_EQ(c.forItsOwn, findNamedOnDesk(store, "Report", laptop, tarnwick::DeskReach::presentSet,
+                                               tarnwick::windowOf("notepad.exe")))
+            << c.what << ", stored for its program";
     }
-    tarnwick::wasPlaced(placed, window(1000), isAlive);
-    const std::size_t kept = placed.windows.size();
-    EXPECT_EQ(3 + 2 * many, kept) << "live windows stay; the one of " << many + 1 << " is gone";
-    asked = 0;
-    for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(tarnwick::wasPlaced(placed, window(1001), isAlive));
-    EXPECT_EQ(0, asked) << "the bound grew with the live windows";
-
-    // A window created with a handle that was put back before is a new window.
-    tarnwick::forgetPlaced(placed, window(1001));
-    EXPECT_FALSE(tarnwick::wasPlaced(placed, window(1001), isAlive));
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // Several windows of one title against several placements of that name.
 #include "stores/placement_pairing.h"
+#include "stores/program_name.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -80,48 +85,90 @@ TEST(PlacementPairing, WindowsTakeThePlacementsThatMoveThemLeastInAll)
         EXPECT_EQ(c.expected, tarnwick::pairByDistance(c.windows, c.placements)) << c.what;
 }
 
-// The total distance of a pairing, and the least of all pairings found by trying every one.
-long long totalDistance(const std::vector<PlacementRect>& windows,
-                        const std::vector<PlacementRect>& placements, const std::vector<std::size_t>& seats)
+// A pairing as it is judged: first the windows seated where their program may not go (which then
+// stay unpaired), then the windows of a program seated in a placement for any program, then the
+// distance that the windows seated move.
+struct Judged {
+    std::size_t barred = 0;
+    std::size_t foreign = 0;
+    long long distance = 0;
+};
+
+bool operator<(const Judged& a, const Judged& b)
 {
-    long long total = 0;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (seats[i] != unpaired)
-            total += tarnwick::rectDistance(windows[i], placements[seats[i]]);
-    }
-    return total;
+    return std::tie(a.barred, a.foreign, a.distance) < std::tie(b.barred, b.foreign, b.distance);
 }
 
-long long leastByTryingAll(const std::vector<PlacementRect>& windows,
-                           const std::vector<PlacementRect>& placements, std::vector<std::size_t>& seats,
-                           std::vector<bool>& taken, std::size_t window)
+bool operator==(const Judged& a, const Judged& b)
+{
+    return !(a < b) && !(b < a);
+}
+
+std::ostream& operator<<(std::ostream& out, const Judged& judged)
+{
+    return out << judged.barred << " barred, " << judged.foreign << " foreign, " << judged.distance
+               << " moved";
+}
+
+using tarnwick::Suit;
+using Suits = std::vector<std::vector<Suit>>; // of each window, for each placement
+
+Judged judge(const std::vector<PlacementRect>& windows, const std::vector<PlacementRect>& placements,
+             const Suits& suits, const std::vector<std::size_t>& seats)
+{
+    Judged judged;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (seats[i] == unpaired)
+            continue;
+        const Suit suit = suits[i][seats[i]];
+        if (suit == Suit::barred) {
+            ++judged.barred;
+            continue;
+        }
+        judged.foreign += suit == Suit::any ? 1 : 0;
+        judged.distance += tarnwick::rectDistance(windows[i], placements[seats[i]]);
+    }
+    return judged;
+}
+
+// The best of all pairings, found by trying every one that leaves a window over only while the
+// windows still to come outnumber the free placements.
+Judged leastByTryingAll(const std::vector<PlacementRect>& windows,
+                        const std::vector<PlacementRect>& placements, const Suits& suits,
+                        std::vector<std::size_t>& seats, std::vector<bool>& taken, std::size_t window)
 {
     if (window == windows.size())
-        return totalDistance(windows, placements, seats);
-    long long least = -1;
+        return judge(windows, placements, suits, seats);
+    std::optional<Judged> least;
     const std::size_t left = windows.size() - window;
-    std::size_t free = 0;
-    for (bool t : taken)
-        free += t ? 0 : 1;
-    // Left over only while the windows still to come outnumber the free placements.
+    const auto free = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), false));
     if (left > free) {
         seats[window] = unpaired;
-        least = leastByTryingAll(windows, placements, seats, taken, window + 1);
+        least = leastByTryingAll(windows, placements, suits, seats, taken, window + 1);
     }
     for (std::size_t p = 0; p < placements.size(); ++p) {
         if (taken[p])
             continue;
         taken[p] = true;
         seats[window] = p;
-        const long long total = leastByTryingAll(windows, placements, seats, taken, window + 1);
-        if (least < 0 || total < least)
-            least = total;
+        const Judged judged = leastByTryingAll(windows, placements, suits, seats, taken, window + 1);
+        if (!least || judged < *least)
+            least = judged;
         taken[p] = false;
     }
-    return least;
+    return *least;
 }
 
-TEST(PlacementPairing, RandomDesksArePairedAtTheLeastTotalDistance)
+// How a placement of `placement`'s program suits a window of `window`'s, by the rule itself: another
+// program's is barred, one for any program is foreign to a window of a program.
+Suit suitByRule(const std::string& placement, const std::string& window)
+{
+    if (!placement.empty() && !window.empty() && !tarnwick::sameProgram(placement, window))
+        return Suit::barred;
+    return placement.empty() && !window.empty() ? Suit::any : Suit::own;
+}
+
+TEST(PlacementPairing, RandomDesksArePairedAtTheLeastCost)
 {
     std::mt19937 random(40);
     std::uniform_int_distribution<long> coordinate(-500, 2500), size(100, 900), count(1, 5);
@@ -133,26 +180,48 @@ TEST(PlacementPairing, RandomDesksArePairedAtTheLeastTotalDistance)
         }
         return rects;
     };
+    const std::string programs[] = {"", "a.exe", "A.EXE", "b.exe"};
+    const auto randomProgram = [&] { return programs[random() % std::size(programs)]; };
     for (int desk = 0; desk < 300; ++desk) {
         const std::vector<PlacementRect> windows = randomRects(count(random)),
                                          placements = randomRects(count(random));
-        const std::vector<std::size_t> seats = tarnwick::pairByDistance(windows, placements);
-        std::vector<std::size_t> tried(windows.size(), unpaired);
-        std::vector<bool> taken(placements.size(), false);
-        const long long least = leastByTryingAll(windows, placements, tried, taken, 0);
-        EXPECT_EQ(least, totalDistance(windows, placements, seats))
-            << "desk " << desk << ": " << windows.size() << " windows, " << placements.size()
-            << " placements";
-        std::vector<std::size_t> used;
-        for (std::size_t seat : seats) {
-            if (seat != unpaired)
-                used.push_back(seat);
+        // The same desk without programs, then with a program for each window and placement.
+        std::vector<tarnwick::NamedWindow> named;
+        for (const PlacementRect& rect : windows)
+            named.push_back({"Notes", rect, randomProgram()});
+        PlacementStore store;
+        for (const PlacementRect& rect : placements)
+            store.add({"Notes", rect, {}, false, randomProgram()});
+        for (bool withPrograms : {false, true}) {
+            Suits suits(windows.size(), std::vector<Suit>(placements.size(), Suit::own));
+            for (std::size_t w = 0; withPrograms && w < windows.size(); ++w) {
+                for (std::size_t p = 0; p < placements.size(); ++p)
+                    suits[w][p] = suitByRule(store[p].program, named[w].program);
+            }
+            const std::vector<std::size_t> seats =
+                withPrograms ? tarnwick::pairWithPlacements(store, named, tarnwick::MonitorSet{})
+                             : tarnwick::pairByDistance(windows, placements);
+            const std::string what = "desk " + std::to_string(desk) +
+                                     (withPrograms ? " with programs: " : ": ") +
+                                     std::to_string(windows.size()) + " windows, " +
+                                     std::to_string(placements.size()) + " placements";
+            std::vector<std::size_t> tried(windows.size(), unpaired);
+            std::vector<bool> taken(placements.size(), false);
+            const Judged least = leastByTryingAll(windows, placements, suits, tried, taken, 0);
+            Judged paired = judge(windows, placements, suits, seats);
+            EXPECT_EQ(0u, paired.barred) << what << ": a window seated where its program may not go";
+            std::vector<std::size_t> used;
+            for (std::size_t seat : seats) {
+                if (seat != unpaired)
+                    used.push_back(seat);
+            }
+            // Every window or every placement is paired, save those that could only go where barred.
+            paired.barred = std::min(windows.size(), placements.size()) - used.size();
+            EXPECT_EQ(least, paired) << what;
+            std::sort(used.begin(), used.end());
+            EXPECT_TRUE(std::adjacent_find(used.begin(), used.end()) == used.end())
+                << what << ": a placement taken twice";
         }
-        std::sort(used.begin(), used.end());
-        EXPECT_EQ(std::min(windows.size(), placements.size()), used.size())
-            << "desk " << desk << ": every window or every placement is paired";
-        EXPECT_TRUE(std::adjacent_find(used.begin(), used.end()) == used.end())
-            << "desk " << desk << ": a placement taken twice";
     }
 }
 
@@ -176,6 +245,69 @@ TEST(PlacementPairing, WindowsShareOutThePlacementsOfTheirOwnNameAndDeskOnly)
     EXPECT_EQ(expected, tarnwick::pairWithPlacements(store, windows, laptop))
         << "Notes pair among 0 and 3 (2 is the docked desk's) with one left over; Mail is alone at its one "
            "placement; Other is untouched; a name with * pairs like any other";
+}
+
+// A placement or a window named "Notes" of `program` ("": any program, or none known) at `rect`.
+tarnwick::Placement notes(const PlacementRect& rect, const std::string& program)
+{
+    return {"Notes", rect, {}, false, program};
+}
+
+tarnwick::NamedWindow notesWindow(const PlacementRect& rect, const std::string& program)
+{
+    return {"Notes", rect, program};
+}
+
+TEST(PlacementPairing, EachWindowTakesItsOwnProgramsPlacementsFirstAndNeverAnothers)
+{
+    const std::size_t none = unpaired;
+    struct Case {
+        const char* what;
+        std::vector<tarnwick::Placement> placements;
+        std::vector<tarnwick::NamedWindow> windows;
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"two programs' windows swapped around go back each to its own program's",
+         {notes(at(0, 0), "pad.exe"), notes(at(1000, 0), "mail.exe")},
+         {notesWindow(at(990, 0), "PAD.EXE"), notesWindow(at(10, 0), "mail.exe")},
+         {0, 1}},
+        {"a third program's window stays unpaired",
+         {notes(at(0, 0), "pad.exe"), notes(at(1000, 0), "mail.exe")},
+         {notesWindow(at(0, 0), "chat.exe"), notesWindow(at(990, 0), "mail.exe")},
+         {none, 1}},
+        {"its own program's before a nearer one for any program",
+         {notes(at(0, 0), ""), notes(at(1000, 0), "pad.exe")},
+         {notesWindow(at(10, 0), "pad.exe")},
+         {1}},
+        {"one for any program once its own are taken",
+         {notes(at(0, 0), ""), notes(at(1000, 0), "pad.exe")},
+         {notesWindow(at(1010, 0), "pad.exe"), notesWindow(at(980, 0), "pad.exe")},
+         {1, 0}},
+        {"and its own program's go to the windows of that program, the rest to the others",
+         {notes(at(0, 0), "pad.exe"), notes(at(1000, 0), "")},
+         {notesWindow(at(10, 0), "mail.exe"), notesWindow(at(990, 0), "pad.exe")},
+         {1, 0}},
+        {"a window without a program known takes the nearest, whoever's",
+         {notes(at(0, 0), "pad.exe"), notes(at(1000, 0), "mail.exe")},
+         {notesWindow(at(990, 0), "")},
+         {1}},
+        {"a window that can go nowhere does not push another from its nearest placement",
+         {notes(at(0, 0), "pad.exe"), notes(at(1000, 0), "pad.exe")},
+         {notesWindow(at(400, 0), "pad.exe"), notesWindow(at(0, 0), "mail.exe")},
+         {0, none}},
+        {"nor, of more windows than placements, take its turn",
+         {notes(at(0, 0), "pad.exe")},
+         {notesWindow(at(0, 0), "mail.exe"), notesWindow(at(500, 0), "pad.exe")},
+         {none, 0}},
+    };
+    for (const Case& c : cases) {
+        PlacementStore store;
+        for (const tarnwick::Placement& placement : c.placements)
+            store.add(placement);
+        EXPECT_EQ(c.expected, tarnwick::pairWithPlacements(store, c.windows, tarnwick::MonitorSet{}))
+            << c.what;
+    }
 }
 
 } // namespace

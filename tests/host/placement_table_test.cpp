@@ -1,5 +1,5 @@
-// A placement's monitor set and maximized mark in the settings file: the lines that name their
-// placement, what an older version's edits leave of them, and the files of 1.2 and 1.3.
+// A placement's monitor set, maximized mark and program in the settings file: the lines that name
+// their placement, what an older version's edits leave of them, and the files of 1.2 and 1.3.
 #include "settings/settings_table.h"
 #include "stores/placement_lines.h"
 #include "stores/placement_table.h"
@@ -54,6 +54,40 @@ TEST(PlacementLines, TheLineNamesItsPlacementAndReadsBackAsWritten)
         EXPECT_FALSE(tarnwick::readPlacementLine(bad)) << "read: " << bad;
 }
 
+TEST(PlacementTable, PlacementsGoIntoTheTableAndComeBackAsTheyWere)
+{
+    tarnwick::SettingsTable table;
+    table.add("other", "kept");
+    PlacementStore store;
+    store.add({"Editor", {10, 20, 810, 620}});
+    store.add({"Negative", {-1920, -5, -10, 1075}});
+    store.add({"Editor", {0, 0, 1, 1}});
+    tarnwick::writePlacements(table, store);
+    EXPECT_EQ(3u, table.count("name"));
+    EXPECT_EQ(1u, table.count("other")) << "other lines stay";
+
+    PlacementStore loaded;
+    loaded.add({"stale", {}});
+    tarnwick::readPlacements(table, loaded);
+    ASSERT_EQ(store.size(), loaded.size());
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        EXPECT_EQ(store[i].name, loaded[i].name) << "placement " << i;
+        EXPECT_EQ(store[i].rect.left, loaded[i].rect.left) << "placement " << i;
+        EXPECT_EQ(store[i].rect.bottom, loaded[i].rect.bottom) << "placement " << i;
+    }
+    EXPECT_EQ(std::optional<std::size_t>(0), loaded.find("Editor"))
+        << "the oldest of a name, indexed on load";
+
+    // A name whose corners are missing or unreadable (a file edited by hand) sits at (0,0).
+    tarnwick::SettingsTable partial;
+    partial.add("name", "Only a name");
+    partial.add("tl", "(five,6)");
+    tarnwick::readPlacements(partial, loaded);
+    ASSERT_EQ(1u, loaded.size());
+    EXPECT_EQ(0, loaded[0].rect.left);
+    EXPECT_EQ(0, loaded[0].rect.right);
+}
+
 // What Tarnwick 1.2 does to a file when it removes the placement at `removed` (none: it removes
 // nothing) and stores `added` (when it has a name): it reads the name, tl and br lines by their
 // order, keeps every other line as it stands, and writes its list back.
@@ -86,6 +120,7 @@ struct Loaded {
     DeskMatch onLaptop;
     DeskMatch docked;
     bool maximized;
+    std::string program = {};
 };
 
 std::vector<Loaded> load(const SettingsTable& table)
@@ -94,7 +129,8 @@ std::vector<Loaded> load(const SettingsTable& table)
     tarnwick::readPlacements(table, store);
     std::vector<Loaded> loaded;
     for (const Placement& p : store)
-        loaded.push_back({p.name, matchDesk(p.desk, laptop), matchDesk(p.desk, docked), p.maximized});
+        loaded.push_back(
+            {p.name, matchDesk(p.desk, laptop), matchDesk(p.desk, docked), p.maximized, p.program});
     return loaded;
 }
 
@@ -109,20 +145,21 @@ void expectLoaded(const std::vector<Loaded>& expected, const SettingsTable& tabl
         EXPECT_EQ(expected[i].docked, loaded[i].docked) << what << ", " << loaded[i].name << " docked";
         EXPECT_EQ(expected[i].maximized, loaded[i].maximized)
             << what << ", " << loaded[i].name << " maximized";
+        EXPECT_EQ(expected[i].program, loaded[i].program) << what << ", " << loaded[i].name << "'s program";
     }
 }
 
 PlacementStore desk()
 {
     PlacementStore store;
-    store.add({"Mail", {0, 0, 640, 480}, tarnwick::deskOf(docked), true});
+    store.add({"Mail", {0, 0, 640, 480}, tarnwick::deskOf(docked), true, "mail.exe"});
     store.add({"Chat", {10, 10, 400, 300}, tarnwick::deskOf(laptop)});
-    store.add({"Notes", {5, 5, 50, 50}});
+    store.add({"Notes", {5, 5, 50, 50}, {}, false, "Блокнот.exe"}); // a program and nothing else
     store.add({"Side", {1920, 0, 2500, 900}, tarnwick::deskOf(docked)});
     return store;
 }
 
-TEST(PlacementTable, AnOlderVersionsEditsGiveNoPlacementAnothersSetOrMark)
+TEST(PlacementTable, AnOlderVersionsEditsGiveNoPlacementAnothersSetMarkOrProgram)
 {
     const auto every = DeskMatch::every, current = DeskMatch::current, other = DeskMatch::other;
     const Placement stored{"Chat", {0, 0, 300, 300}};
@@ -136,27 +173,29 @@ TEST(PlacementTable, AnOlderVersionsEditsGiveNoPlacementAnothersSetOrMark)
         {"as written",
          99,
          nullptr,
-         {{"Mail", other, current, true},
+         {{"Mail", other, current, true, "mail.exe"},
           {"Chat", current, other, false},
-          {"Notes", every, every, false},
+          {"Notes", every, every, false, "Блокнот.exe"},
           {"Side", other, current, false}}},
         {"the first removed",
          0,
          nullptr,
-         {{"Chat", current, other, false}, {"Notes", every, every, false}, {"Side", other, current, false}}},
+         {{"Chat", current, other, false},
+          {"Notes", every, every, false, "Блокнот.exe"},
+          {"Side", other, current, false}}},
         {"one stored",
          99,
          &stored,
-         {{"Mail", other, current, true},
+         {{"Mail", other, current, true, "mail.exe"},
           {"Chat", current, other, false},
-          {"Notes", every, every, false},
+          {"Notes", every, every, false, "Блокнот.exe"},
           {"Side", other, current, false},
           {"Chat", every, every, false}}},
         {"one removed and one stored",
          1,
          &stored,
-         {{"Mail", other, current, true},
-          {"Notes", every, every, false},
+         {{"Mail", other, current, true, "mail.exe"},
+          {"Notes", every, every, false, "Блокнот.exe"},
           {"Side", other, current, false},
           {"Chat", every, every, false}}},
     };
@@ -171,24 +210,36 @@ TEST(PlacementTable, AnOlderVersionsEditsGiveNoPlacementAnothersSetOrMark)
 TEST(PlacementTable, LookAlikesKeepTheirOwnUntilOneIsRemovedElsewhere)
 {
     PlacementStore store;
-    store.add({"Twin", {0, 0, 400, 300}, tarnwick::deskOf(docked), true});
+    store.add({"Twin", {0, 0, 400, 300}, tarnwick::deskOf(docked), true, "a.exe"});
     store.add({"Twin", {0, 0, 400, 300}});
-    store.add({"Twin", {0, 0, 400, 300}, tarnwick::deskOf(laptop)});
+    store.add({"Twin", {0, 0, 400, 300}, tarnwick::deskOf(laptop), false, "b.exe"});
     SettingsTable table;
     tarnwick::writePlacements(table, store);
     EXPECT_EQ(3u, table.count("monitorsof")) << "a line for each look-alike, so that they line up";
     EXPECT_EQ(3u, table.count("maximizedof"));
+    EXPECT_EQ(3u, table.count("programof"));
     const auto every = DeskMatch::every, current = DeskMatch::current, other = DeskMatch::other;
-    expectLoaded(
-        {{"Twin", other, current, true}, {"Twin", every, every, false}, {"Twin", current, other, false}},
-        table, "as written");
+    expectLoaded({{"Twin", other, current, true, "a.exe"},
+                  {"Twin", every, every, false},
+                  {"Twin", current, other, false, "b.exe"}},
+                 table, "as written");
+    const SettingsTable written = table;
 
     editAsOlderVersion(table, 0, nullptr);
     expectLoaded({{"Twin", every, every, false}, {"Twin", every, every, false}}, table,
                  "which of the look-alikes went cannot be told");
+
+    table = written;
+    const Placement another{"Twin", {0, 0, 400, 300}};
+    editAsOlderVersion(table, 99, &another);
+    expectLoaded({{"Twin", every, every, false},
+                  {"Twin", every, every, false},
+                  {"Twin", every, every, false},
+                  {"Twin", every, every, false}},
+                 table, "nor which of them came after");
 }
 
-TEST(PlacementTable, AFileWithoutSetsOrMarksIsSavedAsOneWithoutThoseLines)
+TEST(PlacementTable, AFileWithoutSetsMarksOrProgramsIsSavedAsOneWithoutThoseLines)
 {
     PlacementStore store;
     store.add({"Editor", {10, 20, 810, 620}});
@@ -208,6 +259,47 @@ TEST(PlacementTable, AFileWithoutSetsOrMarksIsSavedAsOneWithoutThoseLines)
         {"name", "Editor"},  {"name", "Mail"},    {"tl", "(10,20)"},
         {"tl", "(0,0)"}};
     EXPECT_EQ(marked, tarnwick::test::entries(table)) << "only the placement it says something of";
+
+    store.setMaximized(1, false);
+    store.setProgram(0, "pad.exe");
+    tarnwick::writePlacements(table, store);
+    const Entries ofProgram = {{"br", "(810,620)"},
+                               {"br", "(640,480)"},
+                               {"name", "Editor"},
+                               {"name", "Mail"},
+                               {"programof", "(10,20) (810,620) \"Editor\" pad.exe"},
+                               {"tl", "(10,20)"},
+                               {"tl", "(0,0)"}};
+    EXPECT_EQ(ofProgram, tarnwick::test::entries(table)) << "a program, and no mark left over";
+}
+
+TEST(PlacementTable, ProgramsOfAnyNameComeBackAsWritten)
+{
+    PlacementStore store;
+    store.add({"Say \"hi\"", {0, 0, 10, 10}, {}, false, "chat.exe"});
+    store.add({"Résumé", {0, 0, 20, 20}, {}, false, "Текст Pro.exe"}); // UTF-8, with a space
+    store.add({"Plain", {0, 0, 30, 30}});
+    store.add({"Twin", {0, 0, 40, 40}, {}, false, "pad.exe"});
+    store.add({"Twin", {0, 0, 40, 40}}); // for any program, beside a look-alike that has one
+    SettingsTable table;
+    tarnwick::writePlacements(table, store);
+    const Entries expected = {{"programof", "(0,0) (10,10) \"Say \"\"hi\"\"\" chat.exe"},
+                              {"programof", "(0,0) (20,20) \"Résumé\" Текст Pro.exe"},
+                              {"programof", "(0,0) (40,40) \"Twin\" pad.exe"},
+                              {"programof", "(0,0) (40,40) \"Twin\""}};
+    Entries lines;
+    for (const auto& entry : tarnwick::test::entries(table)) {
+        if (entry.first == "programof")
+            lines.push_back(entry);
+    }
+    EXPECT_EQ(expected, lines);
+    const auto every = DeskMatch::every;
+    expectLoaded({{"Say \"hi\"", every, every, false, "chat.exe"},
+                  {"Résumé", every, every, false, "Текст Pro.exe"},
+                  {"Plain", every, every, false},
+                  {"Twin", every, every, false, "pad.exe"},
+                  {"Twin", every, every, false}},
+                 table, "read back");
 }
 
 // Sets and marks of 1.3's lines, which go by their order.
@@ -273,15 +365,22 @@ TEST(PlacementTable, LinesByOrderBesideLinesThatNameTheirPlacementAreNotRead)
         table.add("maximized", "yes");
     }
     const auto every = DeskMatch::every, current = DeskMatch::current, other = DeskMatch::other;
-    expectLoaded({{"Mail", other, current, true},
+    expectLoaded({{"Mail", other, current, true, "mail.exe"},
                   {"Chat", current, other, false},
-                  {"Notes", every, every, false},
+                  {"Notes", every, every, false, "Блокнот.exe"},
                   {"Side", other, current, false}},
                  table, "a file of this version saved by 1.3");
 
     tarnwick::writePlacements(table, desk());
     EXPECT_EQ(0u, table.count("monitors")) << "the lines by order are not written again";
     EXPECT_EQ(0u, table.count("maximized"));
+
+    // Where programs alone name their placement, 1.3's lines beside them are not read either.
+    SettingsTable programs = fileOfVersion13({"", monitorSetText(laptop), ""}, {"no", "yes", "no"});
+    programs.add("programof", "(0,0) (10,10) \"B\" pad.exe");
+    expectLoaded(
+        {{"A", every, every, false}, {"B", every, every, false, "pad.exe"}, {"C", every, every, false}},
+        programs, "a file of this version with programs only, saved by 1.3");
 }
 
 } // namespace
