@@ -153,6 +153,22 @@ TEST(ProgramStore, StoringANameAgainAsksOnlyAboutThePlacementTheWindowsProgramFi
     EXPECT_EQ((std::vector<std::string>{"alpha.exe", "Beta.exe"}), programsOf(state));
 }
 
+// Store all pairs the desk's windows with the placements their programs fit: another program's
+// placement of a window's title is not the window's, to ask about or to replace.
+TEST(ProgramStore, StoreAllStoresAWindowBesideAnotherProgramsPlacementOfItsTitle)
+{
+    AppState& state = startedApp();
+    store(state, "Report", alphaPlace, "alpha.exe");
+    ForeignWindow beta("Report", betaPlace, Opening::background, programCopy("Beta.exe"));
+    const std::vector<std::string> asked =
+        answerMessageBoxes([](std::size_t) { return IDYES; }, [&] { dispatchCommand(state, ID_STORE_ALL); });
+    EXPECT_TRUE(asked.empty()) << "asked: " << asked.front();
+    ASSERT_EQ(2u, state.placements.size());
+    EXPECT_EQ((std::vector<std::string>{"alpha.exe", "Beta.exe"}), programsOf(state));
+    EXPECT_EQ(alphaPlace, state.placements[0].rect) << "alpha's stays";
+    EXPECT_EQ(betaPlace, state.placements[1].rect);
+}
+
 TEST(ProgramStore, AProgramNamedBeyondAsciiIsStoredInUtf8AndFoundAgainInOtherLetterCase)
 {
     AppState& state = startedApp();
