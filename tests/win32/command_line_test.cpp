@@ -32,11 +32,6 @@ LRESULT sendRecord(AppState& state, std::uintptr_t tag, const std::vector<unsign
     return SendMessageA(state.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-LRESULT sendCommand(AppState& state, RemoteCommand kind, const std::string& name = {})
-{
-    return sendRecord(state, commandRecordTag, encodeCommandRecord({kind, name}));
-}
-
 TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
 {
     AppState& state = startedApp();
@@ -56,7 +51,7 @@ TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
     }
 
     // Store: the oldest of the name gets the rectangle in place, without a question; a new name
-    // is added. Each is saved at once.
+    // is added. Each is saved at once, and is for the window's program.
     moveAway(front.handle());
     std::vector<std::string> questions = answerMessageBoxes(
         [](std::size_t) { return IDYES; },
@@ -75,11 +70,14 @@ TEST(CommandsFromOutside, ApplyAndStoreTakeTheWindowInFrontAndTheExactName)
                   presentMonitorsLine("(700,600) (1000,800)", "Desk left") +
                   presentMonitorsLine("(700,600) (1000,800)", "Fresh") +
                   "name: Desk left\r\nname: Desk left\r\nname: * - Editor\r\nname: Fresh\r\n"
+                  "programof: (700,600) (1000,800) \"Desk left\" target_window.exe\r\n"
+                  "programof: (700,600) (1000,800) \"Fresh\" target_window.exe\r\n"
                   "tl: (700,600)\r\ntl: (500,20)\r\ntl: (30,40)\r\ntl: (700,600)\r\n",
               readBytes("Tarnwick.cfg"));
     char label[100] = {};
     GetMenuStringA(state.popupMenu, ID_APPLY_BASE, label, sizeof label, MF_BYCOMMAND);
-    EXPECT_STREQ("Desk left (700,600) 300x200", label) << "the entry shows the new rectangle";
+    EXPECT_STREQ("Desk left [target_window.exe] (700,600) 300x200", label)
+        << "the entry shows the new rectangle and the program";
 }
 
 TEST(CommandsFromOutside, ApplyAllMovesEveryWindowWithAPlacement)

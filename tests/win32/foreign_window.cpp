@@ -80,8 +80,8 @@ std::string targetArguments(const std::string& title, const RECT& rect, Opening 
 
 } // namespace
 
-ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening opening)
-    : process_(TARNWICK_TARGET_WINDOW_EXE, targetArguments(title, rect, opening))
+ForeignWindow::ForeignWindow(const std::string& title, RECT rect, Opening opening, const std::string& program)
+    : process_(program.empty() ? TARNWICK_TARGET_WINDOW_EXE : program, targetArguments(title, rect, opening))
 {
     if (!process_.started()) {
         ADD_FAILURE() << "cannot start the foreign window's program: error " << process_.startError();

@@ -61,13 +61,14 @@ std::string repeated(const std::string& text, std::size_t times)
     return result;
 }
 
-TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
+TEST(PlacementLabel, NameProgramCornerAndSizeCutTo79Characters)
 {
     struct Case {
         std::string name;
         RECT rect;
         std::string label;
         bool maximized = false;
+        std::string program = {};
     };
     const std::string hundred(100, 'n');
     const Case cases[] = {
@@ -90,9 +91,31 @@ TEST(PlacementLabel, NameCornerAndSizeCutTo79Characters)
         {"xy" + repeated("\xD0\x96", 60), {1, 2, 3, 4}, "xy" + repeated("\xD0\x96", 38)},
         {"xy" + repeated("\xE4\xB8\xAD", 30), {1, 2, 3, 4}, "xy" + repeated("\xE4\xB8\xAD", 25)},
         {"x" + repeated("\xF0\x9F\x98\x80", 25), {1, 2, 3, 4}, "x" + repeated("\xF0\x9F\x98\x80", 19)},
+        // A placement of one program names it after the name, before the corner.
+        {"Report", {10, 20, 810, 620}, "Report [notepad.exe] (10,20) 800x600", false, "notepad.exe"},
+        {"Report",
+         {10, 20, 810, 620},
+         "Report [notepad.exe] (10,20) 800x600 (maximized)",
+         true,
+         "notepad.exe"},
+        {"Report",
+         {1, 2, 3, 4},
+         "Report [r\xC3\xA9sum\xC3\xA9.exe] (1,2) 2x2",
+         false,
+         "r\xC3\xA9sum\xC3\xA9.exe"},
+        {std::string(60, 'a'),
+         {10, 20, 30, 40},
+         std::string(60, 'a') + " [notepad.exe] (10,",
+         false,
+         "notepad.exe"},
+        {"xy" + repeated("\xD0\x96", 30),
+         {1, 2, 3, 4},
+         "xy" + repeated("\xD0\x96", 30) + " [" + repeated("\xD0\x96", 7),
+         false,
+         repeated("\xD0\x96", 10) + ".exe"},
     };
     for (const Case& c : cases) {
-        std::string got = placementLabel(Placement{c.name, c.rect, {}, c.maximized});
+        std::string got = placementLabel(Placement{c.name, c.rect, {}, c.maximized, c.program});
         EXPECT_EQ(c.label, got) << "label of \"" << c.name << "\"";
         EXPECT_LE(got.size(), 79u);
     }

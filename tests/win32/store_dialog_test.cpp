@@ -150,6 +150,55 @@ TEST(StoreDialog, ResultCodes)
     }
 }
 
+// The check box names the window's program, ticked, and tells OK whether it stayed so; without a
+// program known it is grayed and unticked, and the placement is for any program.
+TEST(StoreDialog, TheCheckBoxNamesTheProgramOrIsGrayedWithoutOne)
+{
+    struct Case {
+        std::string program;
+        bool click; // the user clicks the check box before OK
+        std::string text;
+        UINT checked; // as the box opens
+        bool enabled;
+        bool onlyProgram; // after OK
+    };
+    const Case cases[] = {
+        {"notepad.exe", false, "Only windows of notepad.exe", BST_CHECKED, true, true},
+        {"notepad.exe", true, "Only windows of notepad.exe", BST_CHECKED, true, false},
+        // An ampersand shows as itself, not as the next letter underlined.
+        {"Fish&Chips.exe", false, "Only windows of Fish&&Chips.exe", BST_CHECKED, true, true},
+        {"", false, "Only windows of this program", BST_UNCHECKED, false, false},
+    };
+    for (const Case& c : cases) {
+        AppState& state = startedApp();
+        StoreRequest request{"Offered", {0, 0, 800, 600}, c.program};
+        std::string text;
+        UINT checked = BST_INDETERMINATE;
+        bool enabled = false;
+        MessageWatch watch([&](const CWPRETSTRUCT& message) {
+            HWND check = GetDlgItem(message.hwnd, IDC_ONLY_PROGRAM);
+            if (message.message != WM_INITDIALOG || !check)
+                return;
+            char shown[200] = {};
+            GetWindowTextA(check, shown, sizeof shown);
+            text = shown;
+            checked = static_cast<UINT>(SendMessageA(check, BM_GETCHECK, 0, 0));
+            enabled = IsWindowEnabled(check) != FALSE;
+            if (c.click)
+                PostMessageA(check, BM_CLICK, 0, 0);
+            PostMessageA(GetDlgItem(message.hwnd, IDOK), BM_CLICK, 0, 0);
+        });
+        DialogBoxParamA(state.instance, MAKEINTRESOURCEA(IDD_STORE), nullptr, storeDialogProc,
+                        reinterpret_cast<LPARAM>(&request));
+        const std::string what = "\"" + c.program + "\"" + (c.click ? ", clicked" : "");
+        EXPECT_EQ(c.text, text) << what;
+        EXPECT_EQ(c.checked, checked) << what;
+        EXPECT_EQ(c.enabled, enabled) << what;
+        EXPECT_TRUE(request.confirmed) << what;
+        EXPECT_EQ(c.onlyProgram, request.onlyProgram) << what;
+    }
+}
+
 TEST(StoreDialog, CaptionKeepsSigns)
 {
     AppState& state = startedApp();

@@ -10,9 +10,17 @@
 
 namespace tarnwick::test {
 
-void store(AppState& state, const std::string& name, const RECT& rect)
+void store(AppState& state, const std::string& name, const RECT& rect, const std::string& program)
 {
-    storePlacement(state, Placement{name, rect});
+    storePlacement(state, Placement{name, rect, {}, false, program});
+}
+
+LRESULT sendCommand(AppState& state, RemoteCommand kind, const std::string& name)
+{
+    const std::vector<unsigned char> bytes = encodeCommandRecord({kind, name});
+    COPYDATASTRUCT data{commandRecordTag, static_cast<DWORD>(bytes.size()),
+                        const_cast<unsigned char*>(bytes.data())};
+    return SendMessageA(state.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 void pointerAt(POINT spot)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/command_line.h"
 
 #include <windows.h>
 
@@ -12,8 +13,13 @@
 
 namespace tarnwick::test {
 
-// Adds a placement with its menu entries, as a Store does.
-void store(AppState& state, const std::string& name, const RECT& rect);
+// Adds a placement with its menu entries, as a Store does: of every monitor set, and for the
+// windows of `program` alone unless it is empty.
+void store(AppState& state, const std::string& name, const RECT& rect, const std::string& program = {});
+
+// A command from the command line (/apply NAME, /store NAME, /applyall, ...) as the running copy
+// receives it; returns the answer.
+LRESULT sendCommand(AppState& state, RemoteCommand kind, const std::string& name = {});
 
 // Where the tests' tray icon is: over no window of theirs.
 inline constexpr POINT iconSpot{1270, 1014};

@@ -240,14 +240,6 @@ TEST(Undo, TheFirstStoreUndoneLeavesNothingToRemove)
     EXPECT_EQ("", readBytes("Tarnwick.cfg"));
 }
 
-LRESULT sendCommand(AppState& state, RemoteCommand kind, const std::string& name = {})
-{
-    const std::vector<unsigned char> bytes = encodeCommandRecord({kind, name});
-    COPYDATASTRUCT data{commandRecordTag, static_cast<DWORD>(bytes.size()),
-                        const_cast<unsigned char*>(bytes.data())};
-    return SendMessageA(state.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-}
-
 TEST(Undo, FromTheCommandLineItIsDoneOrThereIsNothingToUndo)
 {
     AppState& state = startedApp();

@@ -258,6 +258,7 @@ AppState& startedApp()
     state.target = nullptr;
     state.currentName.clear();
     state.currentNameExact = true;
+    state.currentProgram.clear();
     state.ending = false;
     state.targetRect = {};
     state.legacyCopyDue = false;

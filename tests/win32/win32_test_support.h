@@ -73,13 +73,14 @@ enum class Opening {
 
 // A top-level window of another process (the end-to-end suite's target program), for what
 // Tarnwick must treat as the user's window rather than its own. In the title, \uXXXX stands for
-// that UTF-16 character. Waits, without dispatching this
-// thread's messages, until it is open as asked; closed, and its process ended, at the end of its
-// scope.
+// that UTF-16 character. `program` is the path of a copy of the target program under another
+// name, whose windows are another program's; empty, the target program itself. Waits, without
+// dispatching this thread's messages, until it is open as asked; closed, and its process ended, at
+// the end of its scope.
 class ForeignWindow {
 public:
     explicit ForeignWindow(const std::string& title, RECT rect = {200, 150, 600, 450},
-                           Opening opening = Opening::front);
+                           Opening opening = Opening::front, const std::string& program = {});
     ~ForeignWindow();
     ForeignWindow(const ForeignWindow&) = delete;
     ForeignWindow& operator=(const ForeignWindow&) = delete;
