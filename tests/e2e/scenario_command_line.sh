@@ -75,7 +75,7 @@ moved_away "a.png - Viewer" 50 60 400 300
 run_command 0 /store "Desk left"
 e2e_check "no question was asked" e2e_dialog_gone Tarnwick
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" \
-  'br: (500,400)\r\nbr: (1100,500)\r\nbr: (450,360)\r\nbr: (1100,600)\r\nmonitorsof: (50,60) (450,360) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (700,300) (1100,600) "Desk right" (0,0)-(1280,1024) primary\r\nname: Report - Editor\r\nname: * - Viewer\r\nname: Desk left\r\nname: Desk right\r\ntl: (100,80)\r\ntl: (600,100)\r\ntl: (50,60)\r\ntl: (700,300)\r\n'
+  'br: (500,400)\r\nbr: (1100,500)\r\nbr: (450,360)\r\nbr: (1100,600)\r\nmonitorsof: (50,60) (450,360) "Desk left" (0,0)-(1280,1024) primary\r\nmonitorsof: (700,300) (1100,600) "Desk right" (0,0)-(1280,1024) primary\r\nname: Report - Editor\r\nname: * - Viewer\r\nname: Desk left\r\nname: Desk right\r\nprogramof: (50,60) (450,360) "Desk left" target_window.exe\r\nprogramof: (700,300) (1100,600) "Desk right" target_window.exe\r\ntl: (100,80)\r\ntl: (600,100)\r\ntl: (50,60)\r\ntl: (700,300)\r\n'
 e2e_log "/store added \"Desk right\" and replaced \"Desk left\" in place, saved at once"
 
 # A quote in a name, passed as a program passes it: Wine writes the argument as "Say \"hi\" now".

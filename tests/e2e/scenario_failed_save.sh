@@ -48,5 +48,5 @@ e2e_keys Up Return
 e2e_wait_exit "$app" 30 "Exit to end the program"
 [[ "$E2E_EXIT_CODE" == 0 ]] || e2e_fail "Exit ended the program with exit code $E2E_EXIT_CODE, expected 0"
 e2e_expect_file "$E2E_RUN/Tarnwick.cfg" \
-  'br: (500,400)\r\nbr: (760,560)\r\nmonitorsof: (120,80) (760,560) "Mail" (0,0)-(1280,1024) primary\r\nname: Old\r\nname: Mail\r\ntl: (100,100)\r\ntl: (120,80)\r\n'
+  'br: (500,400)\r\nbr: (760,560)\r\nmonitorsof: (120,80) (760,560) "Mail" (0,0)-(1280,1024) primary\r\nname: Old\r\nname: Mail\r\nprogramof: (120,80) (760,560) "Mail" target_window.exe\r\ntl: (100,100)\r\ntl: (120,80)\r\n'
 e2e_log "Exit saved both placements"

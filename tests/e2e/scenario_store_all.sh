@@ -15,18 +15,20 @@ e2e_open_target "Untitled - Notes" 700 80 400 300
 e2e_open_target "Mail" 300 500 400 300
 
 # The placements in the file, whichever window was in front: two of Notes and one of Mail, each
-# at its window's corner.
+# at its window's corner and for the windows' program.
 stored_all() {
   local file="$E2E_RUN/Tarnwick.cfg"
   [[ -s "$file" ]] || { echo "nothing in Tarnwick.cfg yet"; return 1; }
   tr -d '\r' <"$file" | sort >"$E2E_RUN/stored.txt"
   echo "Tarnwick.cfg holds: $(paste -sd'|' "$E2E_RUN/stored.txt")"
-  local here='(0,0)-(1280,1024) primary'
+  local here='(0,0)-(1280,1024) primary' program=target_window.exe
   cmp -s "$E2E_RUN/stored.txt" <(printf '%s\n' 'br: (1100,380)' 'br: (500,380)' 'br: (700,800)' \
     "monitorsof: (100,80) (500,380) \"Untitled - Notes\" $here" \
     "monitorsof: (700,80) (1100,380) \"Untitled - Notes\" $here" "monitorsof: (300,500) (700,800) \"Mail\" $here" \
-    'name: Mail' 'name: Untitled - Notes' 'name: Untitled - Notes' 'tl: (100,80)' 'tl: (300,500)' \
-    'tl: (700,80)' | sort)
+    'name: Mail' 'name: Untitled - Notes' 'name: Untitled - Notes' \
+    "programof: (100,80) (500,380) \"Untitled - Notes\" $program" \
+    "programof: (700,80) (1100,380) \"Untitled - Notes\" $program" \
+    "programof: (300,500) (700,800) \"Mail\" $program" 'tl: (100,80)' 'tl: (300,500)' 'tl: (700,80)' | sort)
 }
 
 # The two windows titled "Untitled - Notes" are at these two rectangles, in either order.

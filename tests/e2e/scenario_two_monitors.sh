@@ -31,6 +31,7 @@ side="1500 150 2100 550"
 stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\n'
 stored+='monitorsof: (1500,150) (2100,550) "Side" (0,0)-(1280,1024) primary; (1280,0)-(2960,1050)\r\n'
 stored+='name: Main\r\nname: Seam\r\nname: Side\r\n'
+stored+='programof: (1500,150) (2100,550) "Side" target_window.exe\r\n'
 stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\n'
 
 e2e_start app tarnwick.log "$E2E_TARNWICK"
@@ -154,6 +155,9 @@ one='monitorsof: (1000,200) (1700,700) "Side" (0,0)-(1280,1024) primary\r\n'
 both='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\n'
 both+="$two$one"
 both+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\n'
+program_two='programof: (1500,150) (2100,550) "Side" target_window.exe\r\n'
+program_one='programof: (1000,200) (1700,700) "Side" target_window.exe\r\n'
+both+="$program_two$program_one"
 both+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\n'
 e2e_wait 15 "Side to be saved beside the two monitors' Side, without a question" \
   e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$both"
@@ -174,6 +178,7 @@ e2e_wait 15 "the question to close after No" e2e_dialog_gone Tarnwick
 stored='br: (680,500)\r\nbr: (1700,700)\r\nbr: (2100,550)\r\nbr: (1700,700)\r\nbr: (1700,700)\r\n'
 stored+="$two$one$one"
 stored+='name: Main\r\nname: Seam\r\nname: Side\r\nname: Side\r\nname: Side\r\n'
+stored+="$program_two$program_one$program_one"
 stored+='tl: (80,60)\r\ntl: (1000,200)\r\ntl: (1500,150)\r\ntl: (1000,200)\r\ntl: (1000,200)\r\n'
 e2e_wait 15 "Side to be stored once more after No" e2e_file_is "$E2E_RUN/Tarnwick.cfg" "$stored"
 e2e_log "after undocking, Side stored again is a placement of its own, and storing it once more asks"
