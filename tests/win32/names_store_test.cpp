@@ -73,7 +73,8 @@ TEST(Names, ANameFromATitleSurvivesTheFileAndTheDoubleClickStillFindsIt)
         ASSERT_EQ(c.title, state.currentName) << "the current name is the title as read";
         test::driveNextDialog(DialogAction::ok, "", [&] { dispatchCommand(state, ID_STORE); });
         EXPECT_EQ("br: (500,380)\r\n" + test::presentMonitorsLine("(100,80) (500,380)", c.name) +
-                      "name: " + c.name + "\r\ntl: (100,80)\r\n",
+                      "name: " + c.name + "\r\nprogramof: (100,80) (500,380) \"" + c.name +
+                      "\" target_window.exe\r\ntl: (100,80)\r\n",
                   test::readBytes("Tarnwick.cfg"))
             << "from \"" << c.title << "\"";
 

@@ -148,9 +148,11 @@ TEST(StartUp, AStoreIsOnDiskAtOnceSoAKillLosesNothing)
     HWND dialog = program.process().findWindow("#32770", "Store (30,40) 300x200");
     ASSERT_NE(nullptr, dialog) << "the store dialog for the window in front";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    const std::string stored = "br: (330,240)\r\nmonitorsof: (30,40) (330,240) \"Killed after store\" " +
-                               tarnwick::monitorSetText(tarnwick::presentMonitors()) +
-                               "\r\nname: Killed after store\r\ntl: (30,40)\r\nzz: user line\r\n";
+    const std::string stored =
+        "br: (330,240)\r\nmonitorsof: (30,40) (330,240) \"Killed after store\" " +
+        tarnwick::monitorSetText(tarnwick::presentMonitors()) +
+        "\r\nname: Killed after store\r\nprogramof: (30,40) (330,240) \"Killed after store\" "
+        "startup_tests.exe\r\ntl: (30,40)\r\nzz: user line\r\n";
     std::string file;
     waitFor([&] { return (file = readBytes(program.settingsFile())) == stored; }, patience, Pump::none);
     EXPECT_EQ(stored, file) << "saved right after OK";

@@ -100,7 +100,9 @@ TEST(LegacyFile, ANameInAnotherScriptFromTheCommandLineIsStoredAsTyped)
     EXPECT_EQ(0u, store.exitCode(patience)) << "/store";
     EXPECT_EQ(0u, program.close());
     const std::string file = readBytes(program.settingsFile());
-    EXPECT_NE(std::string::npos, file.find("\r\nname: " + name + "\r\ntl: (30,40)\r\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("\r\nname: " + name + "\r\nprogramof: (30,40) (330,240) \"" +
+                                           name + "\" startup_tests.exe\r\ntl: (30,40)\r\n"))
+        << file;
     EXPECT_FALSE(tarnwick::test::fileExists(program.folder().file("Tarnwick.cfg.ansi")))
         << "a file in UTF-8 is not kept as an old one";
 }
